@@ -1,0 +1,302 @@
+#include "frmhlp.h"
+
+#include "app/elementlist.h"
+#include "app/taggedtimer.h"
+#include "app/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringListModel>
+
+#include <cstdio>
+
+namespace {
+
+// Client area of the collapsed window; the expanded one is wider by the list (see Command1_Click).
+constexpr int ClientWidth = 6900;
+constexpr int ClientHeight = 5295;
+// Horizontal frame of the window on each side, part of the outer widths below.
+constexpr int FrameWidth = 45;
+constexpr int CollapsedWidth = 6990;
+constexpr int ExpandedWidth = 9060;
+constexpr int ExpandShift = 1035;
+
+const QString CollapsedCaption = QStringLiteral(">>");
+const QString ExpandedCaption = QStringLiteral("<<");
+
+QFont fieldFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
+}
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1StringView(name));
+    return action;
+}
+
+QAction *addSeparator(QMenu *menu, const char *name)
+{
+    QAction *action = menu->addSeparator();
+    action->setObjectName(QLatin1StringView(name));
+    return action;
+}
+
+} // namespace
+
+frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmHlp"));
+    setWindowTitle(QStringLiteral("Квимбли"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips(ClientWidth), twips(ClientHeight));
+    createControls();
+    createMenus();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+frmHlp::~frmHlp() = default;
+
+void frmHlp::createControls()
+{
+    const QFont font = fieldFont();
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(120, 120, 3255, 285));
+    Text1->setFont(font);
+    Text1->setAccessibleName(QStringLiteral("Запрос"));
+
+    m_listModel = new QStringListModel(this);
+    List1 = new QListView(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twipsRect(7005, 120, 1935, 5100));
+    List1->setFont(font);
+    List1->setModel(m_listModel);
+    List1->setUniformItemSizes(true);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setAccessibleName(QStringLiteral("Список элементов"));
+    List1->setVisible(false);
+
+    Command1 = new QPushButton(CollapsedCaption, this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(6360, 120, 495, 285));
+    Command1->setAccessibleName(QStringLiteral("Развернуть список"));
+
+    Command2 = new QPushButton(QStringLiteral("Поиск"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(3360, 120, 735, 285));
+    Command2->setDefault(true);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(0, 600, 6855, 255));
+    Label1->setAccessibleName(QStringLiteral("Элемент"));
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(0, 960, 6855, 255));
+    Label2->setAccessibleName(QStringLiteral("Атрибуты"));
+
+    for (QLabel *field : {Label1, Label2}) {
+        // They look like read-only one-line fields: window colours and a thin border.
+        field->setFont(font);
+        field->setAutoFillBackground(true);
+        field->setBackgroundRole(QPalette::Base);
+        field->setForegroundRole(QPalette::Text);
+        field->setFrameShape(QFrame::Box);
+        field->setLineWidth(1);
+        field->setTextFormat(Qt::PlainText);
+    }
+
+    Text2 = new QPlainTextEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(0, 1320, 6855, 3735));
+    Text2->setFont(font);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text2->setAccessibleName(QStringLiteral("Текст статьи"));
+
+    Label3 = new QLabel(QStringLiteral("© 2026 Команда «Квимбли». Справочник HTML для веб-авторов"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipsRect(-15, 5100, 6615, 210));
+    Label3->setFont(font);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->setForegroundRole(QPalette::WindowText);
+
+    for (QLabel *label : {Label1, Label2, Label3}) {
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+
+    setTabOrder(Text1, List1);
+    setTabOrder(List1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Text2);
+
+    Timer1 = new TaggedTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->stop();
+
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget *control : std::initializer_list<QWidget *>{Text1, List1, Command1, Command2, Text2}) {
+        control->installEventFilter(this);
+    }
+    List1->viewport()->installEventFilter(this);
+
+    connect(Command1, &QPushButton::clicked, this, &frmHlp::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmHlp::Command2_Click);
+    connect(List1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHlp::List1_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmHlp::Timer1_Timer);
+
+    Text1->setFocus();
+}
+
+void frmHlp::createMenus()
+{
+    mnux = new QMenu(QStringLiteral("mnux"), this);
+    mnux->setObjectName(QStringLiteral("mnux"));
+    mnuSpr = addItem(mnux, "mnuSpr", QStringLiteral("Справочник"));
+    mnuOpt = addItem(mnux, "mnuOpt", QStringLiteral("Настройки..."));
+    mnuAbout = addItem(mnux, "mnuAbout", QStringLiteral("О программе..."));
+    m1 = addSeparator(mnux, "m1");
+    mnuQuit = addItem(mnux, "mnuQuit", QStringLiteral("Выход"));
+
+    mnu2 = new QMenu(QStringLiteral("mnu2"), this);
+    mnu2->setObjectName(QStringLiteral("mnu2"));
+    m2 = addSeparator(mnu2, "m2");
+    mnu2->setSeparatorsCollapsible(false);
+    ms0 = addItem(mnu2, "ms0", QStringLiteral("Сортировать по алфавиту"));
+    ms1 = addItem(mnu2, "ms1", QStringLiteral("В обратном порядке"));
+    m3 = addSeparator(mnu2, "m3");
+    ms3 = addItem(mnu2, "ms3", QStringLiteral("Совпадают с..."));
+    ms4 = addItem(mnu2, "ms4", QStringLiteral("Поиск в тексте..."));
+
+    connect(mnuSpr, &QAction::triggered, this, &frmHlp::mnuSpr_Click);
+    connect(mnuOpt, &QAction::triggered, this, &frmHlp::mnuOpt_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmHlp::mnuAbout_Click);
+    connect(mnuQuit, &QAction::triggered, this, &frmHlp::mnuQuit_Click);
+    connect(ms0, &QAction::triggered, this, &frmHlp::ms0_Click);
+    connect(ms1, &QAction::triggered, this, &frmHlp::ms1_Click);
+    connect(ms3, &QAction::triggered, this, &frmHlp::ms3_Click);
+    connect(ms4, &QAction::triggered, this, &frmHlp::ms4_Click);
+}
+
+std::optional<int> frmHlp::Form_Load()
+{
+    if (m_instance.previousInstance()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Два справочника"),
+                              QStringLiteral("А зачем вам два справочника, внимательнее смотрите в трее!"));
+        return 0;
+    }
+
+    setUpTray();
+
+    QStringList names;
+    if (const auto error = quimbly::readElementNames(m_tagsFile, names)) {
+        removeTrayIcon();
+        showCriticalError(error->message());
+        return 1;
+    }
+    setListItems(quimbly::startUpOrder(std::move(names)));
+
+    showAboutAtStartUp();
+    return std::nullopt;
+}
+
+void frmHlp::showCriticalError(const QString &message)
+{
+    std::fprintf(stderr, "quimbly: %s\n", qUtf8Printable(message));
+    QMessageBox::critical(isVisible() ? this : nullptr, QStringLiteral("Квимбли"), message);
+}
+
+QStringList frmHlp::listItems() const
+{
+    return m_listModel->stringList();
+}
+
+void frmHlp::setListItems(const QStringList &items)
+{
+    m_listModel->setStringList(items);
+}
+
+bool frmHlp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (Form_KeyDown(key)) {
+            return true;
+        }
+        if (watched == List1) {
+            List1_KeyDown(key);
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == List1->viewport()) {
+        List1_MouseDown(static_cast<QMouseEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmHlp::keyPressEvent(QKeyEvent *event)
+{
+    if (!Form_KeyDown(event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool frmHlp::Form_KeyDown(QKeyEvent *event)
+{
+    // Modifier keys are not looked at: Shift+Esc hides and Ctrl+F10 quits as well.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        hideToTray();
+        return true;
+    case Qt::Key_F10:
+        mnuQuit_Click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Command2 is the default button; on Command1 itself Enter presses Command1.
+        (focusWidget() == Command1 ? Command1 : Command2)->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmHlp::Command1_Click()
+{
+    // The caption holds the state: ">>" collapsed, anything else expanded.
+    if (Command1->text() == CollapsedCaption) {
+        move(x() - twips(ExpandShift), y());
+        setFixedWidth(twips(ExpandedWidth - 2 * FrameWidth));
+        List1->setVisible(true);
+        Command1->setText(ExpandedCaption);
+        Command1->setAccessibleName(QStringLiteral("Свернуть список"));
+    } else {
+        setFixedWidth(twips(CollapsedWidth - 2 * FrameWidth));
+        move(x() + twips(ExpandShift), y());
+        List1->setVisible(false);
+        Command1->setText(CollapsedCaption);
+        Command1->setAccessibleName(QStringLiteral("Развернуть список"));
+    }
+}

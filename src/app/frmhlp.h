@@ -1,0 +1,122 @@
+#ifndef QUIMBLY_APP_FRMHLP_H
+#define QUIMBLY_APP_FRMHLP_H
+
+#include "app/instanceguard.h"
+#include "data/tagsfile.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStringListModel;
+class TaggedTimer;
+
+// The main window: query field, element and attribute lines, article text and, when widened, the
+// element list. It owns the tray menu, the list's menu and the clipboard timer. The handlers only
+// route events to the logic under src/app and src/data and show what it returns.
+class frmHlp final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmHlp(QWidget *parent = nullptr);
+    ~frmHlp() override;
+    Q_DISABLE_COPY_MOVE(frmHlp)
+
+    // The whole start-up. Returns nothing when the program goes on to show this window, or the
+    // exit status of a start that ended here (a second instance, an unreadable reference file).
+    std::optional<int> Form_Load();
+
+    // The reference file that every reader opens; tags.dat in the current directory.
+    const quimbly::TagsFile &tagsFile() const { return m_tagsFile; }
+
+    // The items of the element list as they stand.
+    QStringList listItems() const;
+
+    // Finds the element's record in the reference file and shows its article.
+    void ShowArticle(const QString &name);
+
+    // Removes the separator items and sorts the list: 1 ascending, 0 descending.
+    void SortList(int d);
+
+    // Controls, named as in the window's definition.
+    QLineEdit *Text1 = nullptr;
+    QListView *List1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPlainTextEdit *Text2 = nullptr;
+    QLabel *Label3 = nullptr;
+    TaggedTimer *Timer1 = nullptr;
+
+    // The hidden menus and their items.
+    QMenu *mnux = nullptr;
+    QAction *mnuSpr = nullptr;
+    QAction *mnuOpt = nullptr;
+    QAction *mnuAbout = nullptr;
+    QAction *m1 = nullptr;
+    QAction *mnuQuit = nullptr;
+    QMenu *mnu2 = nullptr;
+    QAction *m2 = nullptr;
+    QAction *ms0 = nullptr;
+    QAction *ms1 = nullptr;
+    QAction *m3 = nullptr;
+    QAction *ms3 = nullptr;
+    QAction *ms4 = nullptr;
+
+public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void List1_Click();
+    void Timer1_Timer();
+    void mnuSpr_Click();
+    void mnuOpt_Click();
+    void mnuAbout_Click();
+    void mnuQuit_Click();
+    void ms0_Click();
+    void ms1_Click();
+    void ms3_Click();
+    void ms4_Click();
+    void cTray_OnIcon(int MouseButton);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void List1_MouseDown(QMouseEvent *event);
+    void List1_KeyDown(QKeyEvent *event);
+
+    // The tray's part of start-up and quitting.
+    void setUpTray();
+    void removeTrayIcon();
+    // Hides the window to the tray.
+    void hideToTray();
+    // Shows the About window modally; start-up goes on when it is closed.
+    void showAboutAtStartUp();
+
+    void createControls();
+    void createMenus();
+
+    // Sees every key pressed in the window before the focused control does. True when the key
+    // has been dealt with here.
+    bool Form_KeyDown(QKeyEvent *event);
+
+    void setListItems(const QStringList &items);
+    void showCriticalError(const QString &message);
+
+    quimbly::InstanceGuard m_instance;
+    quimbly::TagsFile m_tagsFile;
+    QStringListModel *m_listModel = nullptr;
+};
+
+#endif

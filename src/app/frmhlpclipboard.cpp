@@ -1,0 +1,5 @@
+#include "app/frmhlp.h"
+
+// Clipboard watch.
+
+void frmHlp::Timer1_Timer() {}

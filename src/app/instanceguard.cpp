@@ -1,0 +1,26 @@
+#include "instanceguard.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quimbly {
+
+bool InstanceGuard::previousInstance()
+{
+    if (m_lock && m_lock->isLocked()) {
+        return false;
+    }
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) {
+        dir = QDir::tempPath();
+    }
+    QDir().mkpath(dir);
+    m_lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("quimbly.lock")));
+    // A live holder is the only reason to refuse: QLockFile removes a lock whose process is gone.
+    if (m_lock->tryLock(0)) {
+        return false;
+    }
+    return m_lock->error() == QLockFile::LockFailedError;
+}
+
+} // namespace quimbly

@@ -1,0 +1,74 @@
+#include "record.h"
+
+namespace quimbly {
+
+QString WordAt(QStringView text, qsizetype start)
+{
+    if (start < 1 || start > text.size()) {
+        return {};
+    }
+    const QStringView rest = text.sliced(start - 1);
+    qsizetype end = rest.size();
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == u'>' || c == u' ' || c == u'\r') {
+            end = i;
+            break;
+        }
+    }
+    return rest.first(end).toString();
+}
+
+bool isStoredRecordLine(QByteArrayView stored)
+{
+    return stored.startsWith(StoredRecordMarker);
+}
+
+bool isRecordLine(QStringView line)
+{
+    return line.startsWith(RecordMarker);
+}
+
+bool isAttributesLine(QStringView line)
+{
+    return line.startsWith(AttributesMarker);
+}
+
+bool isTerminatorLine(QStringView line)
+{
+    return line == TerminatorLine || line == RecordMarker;
+}
+
+QString elementName(QStringView recordLine)
+{
+    return WordAt(recordLine, NamePosition);
+}
+
+QStringView elementLine(QStringView recordLine)
+{
+    return recordLine.size() > 3 ? recordLine.sliced(3) : QStringView();
+}
+
+std::optional<QString> aliasTarget(QStringView recordLine)
+{
+    const qsizetype at = recordLine.indexOf(u"&&");
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return recordLine.sliced(at + 2).toString();
+}
+
+QStringView attributeList(QStringView attributesLine)
+{
+    return attributesLine.size() > 3 ? attributesLine.sliced(3) : QStringView();
+}
+
+QStringView prefixKey(QStringView recordLine, qsizetype length)
+{
+    if (recordLine.size() < NamePosition) {
+        return {};
+    }
+    return recordLine.sliced(NamePosition - 1).first(std::min(length, recordLine.size() - (NamePosition - 1)));
+}
+
+} // namespace quimbly
