@@ -1,0 +1,163 @@
+#include "data/decrypt.h"
+#include "data/record.h"
+#include "data/tagsfile.h"
+#include "packer.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTest>
+
+using namespace quimbly;
+
+namespace {
+
+struct Article
+{
+    QString name;
+    int line = 0;                // 1-based line of the record in tags.dat
+    std::optional<QString> alias;
+    int attributeLines = 0;
+    int textLines = 0;
+    bool terminated = false;
+};
+
+} // namespace
+
+// The bundled reference as the program reads it: packed from the source and read back through the
+// program's own scanner and unscrambling.
+class TestReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void builtFileIsThePackedSource();
+    void everyRecordIsTerminated();
+    void namesAreUniqueAndUpperCase();
+    void aliasTargetsStandBelow();
+    void articlesHaveAttributesAndText();
+    void linesFitTheTextBox();
+    void coversTheElements_data();
+    void coversTheElements();
+
+private:
+    QByteArray m_packed;
+    QStringList m_lines;
+    QList<Article> m_articles;
+};
+
+void TestReference::initTestCase()
+{
+    QFile source(QStringLiteral(QUIMBLY_REFERENCE_SOURCE));
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+    const pack::PackResult result = pack::packSource(QString::fromUtf8(source.readAll()));
+    for (const pack::Problem &problem : result.problems) {
+        qWarning("reference.txt:%d: %s", problem.line, qUtf8Printable(problem.message));
+    }
+    QVERIFY(result.problems.isEmpty());
+    m_packed = result.stored;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags.dat"));
+    QFile packed(path);
+    QVERIFY(packed.open(QIODevice::WriteOnly) && packed.write(m_packed) == m_packed.size());
+    packed.close();
+
+    Article *open = nullptr;
+    QVERIFY(!TagsFile(path).scan([&](QByteArrayView stored) {
+        const QString line = decryptLine(stored);
+        m_lines.append(line);
+        if (open == nullptr || open->terminated) {
+            if (isStoredRecordLine(stored)) {
+                m_articles.append({elementName(line), int(m_lines.size()), aliasTarget(line)});
+                open = &m_articles.last();
+            }
+        } else if (isTerminatorLine(line)) {
+            open->terminated = true;
+        } else if (isStoredRecordLine(stored)) {
+            m_articles.append({elementName(line), int(m_lines.size()), aliasTarget(line)});
+            open = &m_articles.last(); // the previous one stays unterminated
+        } else if (isAttributesLine(line)) {
+            ++open->attributeLines;
+        } else if (!line.trimmed().isEmpty()) {
+            ++open->textLines;
+        }
+        return ScanStep::Continue;
+    }));
+    QVERIFY(!m_articles.isEmpty());
+}
+
+void TestReference::builtFileIsThePackedSource()
+{
+    QFile built(QStringLiteral(QUIMBLY_TAGS_DAT));
+    QVERIFY2(built.open(QIODevice::ReadOnly), qPrintable(built.fileName()));
+    QCOMPARE(built.readAll(), m_packed);
+}
+
+void TestReference::everyRecordIsTerminated()
+{
+    for (const Article &article : std::as_const(m_articles)) {
+        QVERIFY2(article.terminated, qPrintable(article.name));
+    }
+}
+
+void TestReference::namesAreUniqueAndUpperCase()
+{
+    QHash<QString, int> seen;
+    for (const Article &article : std::as_const(m_articles)) {
+        QVERIFY2(!article.name.isEmpty(), qPrintable(QString::number(article.line)));
+        QCOMPARE(article.name, article.name.toUpper());
+        QVERIFY2(!seen.contains(article.name), qPrintable(article.name));
+        seen.insert(article.name, article.line);
+    }
+}
+
+void TestReference::aliasTargetsStandBelow()
+{
+    QHash<QString, int> lineOf;
+    for (const Article &article : std::as_const(m_articles)) {
+        lineOf.insert(article.name, article.line);
+    }
+    for (const Article &article : std::as_const(m_articles)) {
+        if (article.alias) {
+            QVERIFY2(lineOf.value(*article.alias) > article.line, qPrintable(article.name));
+        }
+    }
+}
+
+void TestReference::articlesHaveAttributesAndText()
+{
+    for (const Article &article : std::as_const(m_articles)) {
+        if (!article.alias) {
+            QVERIFY2(article.attributeLines == 1, qPrintable(article.name));
+            QVERIFY2(article.textLines > 0, qPrintable(article.name));
+        }
+    }
+}
+
+void TestReference::linesFitTheTextBox()
+{
+    for (const QString &line : std::as_const(m_lines)) {
+        QVERIFY2(line.size() <= 90, qPrintable(line));
+    }
+}
+
+void TestReference::coversTheElements_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"!DOCTYPE", "A", "B", "BODY", "BR", "DIV", "H1", "H2", "HTML", "IMG", "P", "SPAN",
+                             "TABLE"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void TestReference::coversTheElements()
+{
+    QFETCH(QString, name);
+    const bool found = std::any_of(m_articles.cbegin(), m_articles.cend(),
+                                   [&](const Article &article) { return article.name == name; });
+    QVERIFY2(found, qPrintable(name));
+}
+
+QTEST_APPLESS_MAIN(TestReference)
+#include "tst_reference.moc"
