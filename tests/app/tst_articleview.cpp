@@ -53,6 +53,8 @@ const QStringList Reference{
     ">>: <ТАБЛИЦА>",
     "Русская статья.",
     "-\\*",
+    ">>: <STRASSE>",
+    "-\\*",
     ">>: <DL>",
     "Список определений.",
     ">>: <DT>",
@@ -245,6 +247,8 @@ void TestArticleView::lookUp_data()
         << "таблица" << ArticleLookup(shown("Элемент:  <ТАБЛИЦА>", "", "Русская статья.\r\n", true));
     QTest::newRow("Cyrillic prefix") << "табл"
                                      << ArticleLookup(shown("Элемент:  <ТАБЛИЦА>", "", "Русская статья.\r\n", true));
+    QTest::newRow("upper case longer than the name")
+        << "straß" << ArticleLookup(shown("Элемент:  <STRASSE>", "", "", true));
     QTest::newRow("missing terminator runs into the next record")
         << "DL" << ArticleLookup(shown("Элемент:  <DL>", "", "Список определений.\r\n>>: <DT>\r\nТермин.\r\n", true));
     QTest::newRow("record inside a running article")
