@@ -1,14 +1,51 @@
+#include "app/articleview.h"
 #include "app/frmhlp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 
 // Article view: looking an element up and showing its article.
 
 void frmHlp::ShowArticle(const QString &name)
 {
-    Q_UNUSED(name);
+    const quimbly::ArticleLookup lookup = quimbly::lookUpArticle(name, listItems(), m_tagsFile);
+    if (const auto *error = std::get_if<quimbly::FileError>(&lookup)) {
+        // The file may have gone since start-up; the article shown so far stays, and so does the program.
+        showCriticalError(error->message());
+        return;
+    }
+    const auto *fields = std::get_if<quimbly::ArticleFields>(&lookup);
+    if (!fields) {
+        return;
+    }
+    // The text goes in at once; a box that ends hidden is hidden first, so it is never laid out.
+    if (!fields->textVisible) {
+        Text2->setVisible(false);
+    }
+    Text2->setPlainText(fields->text);
+    Label1->setText(fields->element);
+    Label1->setToolTip(fields->element);
+    Label2->setText(fields->attributes);
+    Label2->setToolTip(fields->attributes);
+    if (fields->textVisible) {
+        Text2->setVisible(true);
+    }
 }
 
-void frmHlp::List1_Click() {}
+void frmHlp::List1_Click()
+{
+    // The empty separator item stands for no element.
+    const QString item = List1->currentIndex().data().toString();
+    if (item.isEmpty()) {
+        return;
+    }
+    ShowArticle(item);
+    Text1->setText(item);
+}
 
 void frmHlp::Command2_Click()
 {
+    ShowArticle(Text1->text());
 }
