@@ -4,6 +4,7 @@
 #include "app/instanceguard.h"
 #include "data/tagsfile.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStringListModel;
 class TaggedTimer;
+class frmOpt;
 
 // The main window: query field, element and attribute lines, article text and, when widened, the
 // element list. It owns the tray menu, the list's menu and the clipboard timer. The handlers only
@@ -117,6 +119,11 @@ private:
     quimbly::InstanceGuard m_instance;
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
+
+    // The upper-cased name of the element the clipboard watch last brought up; never cleared.
+    QString m_lastClipboardWord;
+    // The options window while it is open.
+    QPointer<frmOpt> m_frmOpt;
 };
 
 #endif

@@ -1,0 +1,49 @@
+#include "clipboardwatch.h"
+
+#include "data/record.h"
+
+#include <algorithm>
+
+namespace quimbly {
+
+namespace {
+
+// 1-based position at which a copied tag's name begins, just after the "<".
+constexpr qsizetype CopiedNamePosition = 2;
+
+} // namespace
+
+QString upperCasedWord(QStringView word)
+{
+    return word.toString().toUpper();
+}
+
+std::optional<ClipboardWord> recogniseClipboardWord(QStringView text, const QStringList &items, QStringView lastKey)
+{
+    if (!text.startsWith(u'<')) {
+        return std::nullopt;
+    }
+
+    qsizetype longest = 0;
+    for (const QString &item : items) {
+        longest = std::max(longest, item.size());
+    }
+
+    // Upper-casing never shortens a word, so a word longer than the longest item matches none.
+    // The head keeps the "<", the longest item's length and one character more: a word that fits
+    // the longest item ends inside the head (its '>', space or CR included) and is cut out whole;
+    // a longer one comes out one character too long, which is just as certain to match nothing.
+    const QStringView head = text.first(std::min(text.size(), longest + CopiedNamePosition));
+    QString word = WordAt(head, CopiedNamePosition);
+    if (word.size() > longest) {
+        return std::nullopt;
+    }
+
+    QString key = upperCasedWord(word);
+    if (key == lastKey || !items.contains(key)) {
+        return std::nullopt;
+    }
+    return ClipboardWord{std::move(word), std::move(key)};
+}
+
+} // namespace quimbly

@@ -1,0 +1,254 @@
+#include "app/clipboardwatch.h"
+#include "data/record.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace quimbly;
+
+namespace {
+
+// Marks a copy that brings nothing up in the expected outcomes.
+const QString Nothing = QStringLiteral("-");
+
+// The tick as first designed: the whole text, its word upper-cased, the list walked from the top.
+// Kept as the reference that the short look at the head of the text must equal.
+std::optional<ClipboardWord> wholeTextTick(const QString &text, const QStringList &items, const QString &lastKey)
+{
+    if (text.isEmpty() || text[0] != u'<') {
+        return std::nullopt;
+    }
+    const QString word = WordAt(text, 2);
+    const QString key = word.toUpper();
+    if (key == lastKey) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i] == key) {
+            return ClipboardWord{word, key};
+        }
+    }
+    return std::nullopt;
+}
+
+// Runs copies through the watch one after another, as the ticks would see them.
+QStringList watch(const QStringList &items, const QStringList &copies)
+{
+    QStringList shown;
+    QString last;
+    for (const QString &copy : copies) {
+        const auto found = recogniseClipboardWord(copy, items, last);
+        if (found) {
+            last = found->key;
+            shown.append(found->word);
+        } else {
+            shown.append(Nothing);
+        }
+    }
+    return shown;
+}
+
+QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += pieces[random.bounded(int(pieces.size()))];
+    }
+    return text;
+}
+
+} // namespace
+
+class TestClipboardWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copies_data();
+    void copies();
+    void listAsItStands();
+    void headEqualsWholeText_data();
+    void headEqualsWholeText();
+    void headEqualsWholeTextAtRandom();
+    void upperCasingNeverShortens();
+};
+
+void TestClipboardWatch::copies_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList items{"A", "BR", "TABLE", "UL"};
+    QTest::newRow("start tag with attribute, then upper case")
+        << items << QStringList{"<table border=\"1\">", "<TABLE>"} << QStringList{"table", Nothing};
+    QTest::newRow("same element twice, any case and attributes")
+        << items << QStringList{"<Table>", "<table width=2>", "<TABLE"} << QStringList{"Table", Nothing, Nothing};
+    QTest::newRow("A then B then A") << items << QStringList{"<table>", "<br>", "<table>"}
+                                     << QStringList{"table", "br", "table"};
+    QTest::newRow("unknown copies between keep the last one")
+        << items << QStringList{"<table>", "<p>", "</table>", "<table>"}
+        << QStringList{"table", Nothing, Nothing, Nothing};
+    QTest::newRow("closing tag") << items << QStringList{"</table>"} << QStringList{Nothing};
+    QTest::newRow("tab belongs to the word") << items << QStringList{"<table\tborder=1>"} << QStringList{Nothing};
+    QTest::newRow("line feed belongs to the word") << items << QStringList{"<table\n<tr>"} << QStringList{Nothing};
+    QTest::newRow("CR ends the word") << items << QStringList{"<table\r\n<tr>"} << QStringList{"table"};
+    QTest::newRow("no end at all") << items << QStringList{"<table"} << QStringList{"table"};
+    QTest::newRow("empty words at start")
+        << items << QStringList{"<", "<>", "< table", "<\rtable"} << QStringList{Nothing, Nothing, Nothing, Nothing};
+    QTest::newRow("nothing skipped before <")
+        << items << QStringList{" <table>", "\n<table>", "\t<table>", QStringLiteral("\uFEFF<table>")}
+        << QStringList{Nothing, Nothing, Nothing, Nothing};
+    QTest::newRow("bare name") << items << QStringList{"table", "TABLE"} << QStringList{Nothing, Nothing};
+    QTest::newRow("empty clipboard") << items << QStringList{""} << QStringList{Nothing};
+    QTest::newRow("not in the list") << QStringList{"A", "BR"} << QStringList{"<table>"} << QStringList{Nothing};
+    QTest::newRow("list item with lower case")
+        << QStringList{"table", "Table"} << QStringList{"<table>", "<Table>"} << QStringList{Nothing, Nothing};
+    QTest::newRow("empty list") << QStringList{} << QStringList{"<table>", "<"} << QStringList{Nothing, Nothing};
+    QTest::newRow("Cyrillic is upper-cased")
+        << QStringList{"ТАБЛИЦА"} << QStringList{"<таблица>"} << QStringList{"таблица"};
+    QTest::newRow("upper case longer than the word")
+        << QStringList{"STRASSE"} << QStringList{"<straße>"} << QStringList{"straße"};
+    QTest::newRow("slash stays on the word") << QStringList{"BR", "BR/"} << QStringList{"<br/>"} << QStringList{"br/"};
+    // After a recognised element the empty word is new, and the separator item equals it.
+    QTest::newRow("empty word meets a separator item")
+        << QStringList{"TABLE", "", "BR"} << QStringList{"<table>", "<", "<>", "<br>"}
+        << QStringList{"table", "", Nothing, "br"};
+    QTest::newRow("empty word without a separator item")
+        << items << QStringList{"<table>", "<"} << QStringList{"table", Nothing};
+}
+
+void TestClipboardWatch::copies()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, copies);
+    QFETCH(QStringList, shown);
+    QCOMPARE(watch(items, copies), shown);
+}
+
+void TestClipboardWatch::listAsItStands()
+{
+    // An element filtered out of the list is not recognised, and the same clipboard is looked at
+    // again once the list holds it.
+    const QString copy = QStringLiteral("<table>");
+    QCOMPARE(recogniseClipboardWord(copy, {"BR", "", "UL"}, u""), std::nullopt);
+    const auto found = recogniseClipboardWord(copy, {"", "TABLE", "BR", "UL"}, u"");
+    QVERIFY(found);
+    QCOMPARE(found->word, QStringLiteral("table"));
+    QCOMPARE(found->key, QStringLiteral("TABLE"));
+}
+
+void TestClipboardWatch::headEqualsWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("lastKey");
+
+    const QStringList items{"BR", "TABLE"};
+    QTest::newRow("word as long as the longest item") << "<table" << items << "";
+    QTest::newRow("word as long as the longest item, then >") << "<table>xyz" << items << "";
+    QTest::newRow("word one longer") << "<tablex" << items << "";
+    QTest::newRow("word one longer, then >") << "<tables>" << items << "";
+    QTest::newRow("end one past the head") << "<tablexy>" << items << "";
+    QTest::newRow("surrogate pair across the cut") << "<table\U00010428>" << items << "";
+    QTest::newRow("surrogate pair in a long item")
+        << "<\U00010428\U00010428" << QStringList{"\U00010400\U00010400"} << "";
+    QTest::newRow("ß grows to the longest item") << "<ßßß" << QStringList{"SSSSSS"} << "";
+    QTest::newRow("ß grows past the shorter item") << "<ßßßß" << QStringList{"SSSSSS", "SSSSSSSS"} << "";
+    QTest::newRow("long word equal to the last key") << "<tablex>" << items << "TABLEX";
+    QTest::newRow("only empty items") << "<" << QStringList{"", ""} << "TABLE";
+    QTest::newRow("only empty items, word of one") << "<a" << QStringList{""} << "TABLE";
+    QTest::newRow("megabytes without an end") << u'<' + QString(4 << 20, u'a') << items << "";
+    QTest::newRow("megabytes after a known tag") << u"<table " + QString(4 << 20, u'x') << items << "";
+    QTest::newRow("megabytes after a known tag, equal item")
+        << u"<A" + QString(4 << 20, u'a') << QStringList{u'A' + QString(4 << 20, u'A')} << "";
+}
+
+void TestClipboardWatch::headEqualsWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    QFETCH(QString, lastKey);
+
+    const auto expected = wholeTextTick(text, items, lastKey);
+    const auto actual = recogniseClipboardWord(text, items, lastKey);
+    QCOMPARE(actual.has_value(), expected.has_value());
+    if (expected) {
+        QCOMPARE(actual->word, expected->word);
+        QCOMPARE(actual->key, expected->key);
+    }
+}
+
+void TestClipboardWatch::headEqualsWholeTextAtRandom()
+{
+    // Pieces that end words, belong to them, change length when upper-cased, or are halves of a
+    // surrogate pair, so that cuts fall on every kind of boundary.
+    const QStringList pieces{"<",
+                             ">",
+                             " ",
+                             "\r",
+                             "\n",
+                             "\t",
+                             "a",
+                             "A",
+                             "b",
+                             "я",
+                             "ß",
+                             "ﬁ",
+                             "ŉ",
+                             "\U00010428",
+                             QString(QChar(0xd801)),
+                             QString(QChar(0xdc28))};
+    QRandomGenerator random(20260417);
+    for (int round = 0; round < 20000; ++round) {
+        QStringList items;
+        const int itemCount = random.bounded(0, 5);
+        for (int i = 0; i < itemCount; ++i) {
+            items.append(randomText(random, pieces, random.bounded(0, 5)).toUpper());
+        }
+        QString text = randomText(random, pieces, random.bounded(0, 12));
+        if (random.bounded(4) != 0) {
+            text.prepend(u'<');
+        }
+        // Copies of the items themselves, in a random case, make matches common.
+        if (!items.isEmpty() && random.bounded(2) == 0) {
+            QString item = items[random.bounded(int(items.size()))];
+            text = u'<' + (random.bounded(2) ? item.toLower() : item) + randomText(random, pieces, 3);
+        }
+        const QString lastKey = random.bounded(3) == 0 && !items.isEmpty() ? items.first() : QString();
+
+        const auto expected = wholeTextTick(text, items, lastKey);
+        const auto actual = recogniseClipboardWord(text, items, lastKey);
+        QVERIFY2(actual.has_value() == expected.has_value(), qPrintable(text));
+        if (expected) {
+            QCOMPARE(actual->word, expected->word);
+            QCOMPARE(actual->key, expected->key);
+        }
+    }
+}
+
+void TestClipboardWatch::upperCasingNeverShortens()
+{
+    // The short look at the clipboard relies on this, for every character and every text.
+    for (char32_t code = 0; code <= 0x10ffff; ++code) {
+        const QString character =
+            code >= 0xd800 && code <= 0xdfff ? QString(QChar(char16_t(code))) : QString::fromUcs4(&code, 1);
+        const QString upper = upperCasedWord(character);
+        if (upper.size() < character.size()) {
+            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to a shorter text").arg(quint32(code), 4, 16)));
+        }
+    }
+
+    // Texts of characters that grow, that need a pair of code units, or that are halves of one:
+    // lone halves amid other characters come back as replacement characters, one for one.
+    const QStringList pieces{
+        "a", "ß", "ﬁ", "ŉ", "ΐ", "ς", "i", "İ", "я", "\U00010428", QString(QChar(0xd801)), QString(QChar(0xdc28))};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        const QString text = randomText(random, pieces, random.bounded(0, 10));
+        QVERIFY2(upperCasedWord(text).size() >= text.size(), qPrintable(text));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestClipboardWatch)
+#include "tst_clipboardwatch.moc"

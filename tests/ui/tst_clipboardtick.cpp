@@ -1,0 +1,154 @@
+#include "app/frmhlp.h"
+#include "app/taggedtimer.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quimbly;
+
+namespace {
+
+// A main window started on a reference file of its own, whose list holds BR and TABLE.
+struct StartedWindow final
+{
+    test::WorkingDirectory here;
+    frmHlp window;
+
+    bool start()
+    {
+        if (!here.writeTags(
+                {">>: <TABLE> таблица", "##:BORDER", "Таблица.", "-\\*", ">>: <BR> перевод строки", "-\\*"})) {
+            return false;
+        }
+        // Start-up may show a modal window; whatever comes up is closed, so that it goes on.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        });
+        closer.start(20);
+        return !window.Form_Load().has_value() && window.listItems() == QStringList{"BR", "TABLE"};
+    }
+};
+
+void copy(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+} // namespace
+
+class TestClipboardTick : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void copiedElementComesUp();
+    void ignoredClipboards_data();
+    void ignoredClipboards();
+    void watchIsOffAtStart();
+
+private:
+    std::unique_ptr<StartedWindow> m_started;
+};
+
+void TestClipboardTick::init()
+{
+    static QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    m_started = std::make_unique<StartedWindow>();
+    QVERIFY(m_started->start());
+    QVERIFY(!m_started->window.isVisible());
+}
+
+void TestClipboardTick::cleanup()
+{
+    // One window at a time: a second one would meet the first one's instance lock.
+    m_started.reset();
+}
+
+void TestClipboardTick::copiedElementComesUp()
+{
+    frmHlp &window = m_started->window;
+    copy(QStringLiteral("<table border=\"1\">"));
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("table"));
+    QVERIFY(window.isVisible());
+
+    // The same element again, in another case, brings nothing up, even from the tray.
+    window.hide();
+    window.Text1->setText(QStringLiteral("ul"));
+    copy(QStringLiteral("<TABLE>"));
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("ul"));
+    QVERIFY(!window.isVisible());
+
+    // Another element does, and then the first one again.
+    copy(QStringLiteral("<br>"));
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("br"));
+    QVERIFY(window.isVisible());
+    window.hide();
+    window.Timer1_Timer();
+    QVERIFY(!window.isVisible());
+    copy(QStringLiteral("<TABLE>"));
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("TABLE"));
+    QVERIFY(window.isVisible());
+}
+
+void TestClipboardTick::ignoredClipboards_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    const QString plain = QStringLiteral("text/plain");
+    QTest::newRow("closing tag") << "</table>" << plain;
+    QTest::newRow("leading space") << " <table>" << plain;
+    QTest::newRow("bare name") << "table" << plain;
+    QTest::newRow("< alone") << "<" << plain;
+    QTest::newRow("empty") << "" << plain;
+    QTest::newRow("no text, only markup") << "<table>" << QStringLiteral("text/html");
+    QTest::newRow("no text, other data") << "<table>" << QStringLiteral("application/octet-stream");
+}
+
+void TestClipboardTick::ignoredClipboards()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    auto *data = new QMimeData;
+    data->setData(format, text.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+
+    frmHlp &window = m_started->window;
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QString());
+    QVERIFY(!window.isVisible());
+}
+
+void TestClipboardTick::watchIsOffAtStart()
+{
+    frmHlp &window = m_started->window;
+    QVERIFY(!window.Timer1->isActive());
+    copy(QStringLiteral("<table>"));
+    QTest::qWait(1500);
+    QCOMPARE(window.Text1->text(), QString());
+    QVERIFY(!window.isVisible());
+
+    // Switched on, the timer's own ticks find it.
+    window.Timer1->start();
+    QTRY_COMPARE_WITH_TIMEOUT(window.Text1->text(), QStringLiteral("table"), 3000);
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(TestClipboardTick)
+#include "tst_clipboardtick.moc"
