@@ -3,14 +3,7 @@
 #include "data/decrypt.h"
 #include "data/record.h"
 
-#include <QLocale>
-
 namespace quimbly {
-
-QString upperCasedName(const QString &name)
-{
-    return QLocale::system().toUpper(name);
-}
 
 ArticleLookup lookUpArticle(const QString &name, const QStringList &listItems, const TagsFile &file)
 {

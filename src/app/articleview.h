@@ -34,10 +34,6 @@ struct KeepFields
 
 using ArticleLookup = std::variant<KeepFields, ArticleFields, FileError>;
 
-// The user's side of a name comparison: upper-cased by the rules of the user's locale, Cyrillic
-// included. The names in the data are compared as they stand.
-QString upperCasedName(const QString &name);
-
 // Finds the article of the element called name and says what the fields should show. A name that
 // is one of listItems once upper-cased is matched against whole element names; any other name is
 // matched against the beginnings of the record lines' name fields, in file order. An alias record

@@ -13,11 +13,6 @@ constexpr qsizetype CopiedNamePosition = 2;
 
 } // namespace
 
-QString upperCasedWord(QStringView word)
-{
-    return word.toString().toUpper();
-}
-
 std::optional<ClipboardWord> recogniseClipboardWord(QStringView text, const QStringList &items, QStringView lastKey)
 {
     if (!text.startsWith(u'<')) {
@@ -29,17 +24,19 @@ std::optional<ClipboardWord> recogniseClipboardWord(QStringView text, const QStr
         longest = std::max(longest, item.size());
     }
 
-    // Upper-casing never shortens a word, so a word longer than the longest item matches none.
-    // The head keeps the "<", the longest item's length and one character more: a word that fits
-    // the longest item ends inside the head (its '>', space or CR included) and is cut out whole;
-    // a longer one comes out one character too long, which is just as certain to match nothing.
-    const QStringView head = text.first(std::min(text.size(), longest + CopiedNamePosition));
+    // Upper-casing keeps at least half of a word's length, so a word longer than twice the longest
+    // item matches none. The head keeps the "<", that many characters and one more: a word that can
+    // still match ends inside the head (its '>', space or CR included) and is cut out whole; a
+    // longer one comes out one character too long, which is just as certain to match nothing.
+    const qsizetype longestWord = 2 * longest;
+    const QStringView head = text.first(std::min(text.size(), longestWord + CopiedNamePosition));
     QString word = WordAt(head, CopiedNamePosition);
-    if (word.size() > longest) {
+    // The empty name is the separator item's text, not an element.
+    if (word.isEmpty() || word.size() > longestWord) {
         return std::nullopt;
     }
 
-    QString key = upperCasedWord(word);
+    QString key = upperCasedName(word);
     if (key == lastKey || !items.contains(key)) {
         return std::nullopt;
     }

@@ -1,6 +1,13 @@
 #include "record.h"
 
+#include <QLocale>
+
 namespace quimbly {
+
+QString upperCasedName(QStringView name)
+{
+    return QLocale().toUpper(name.toString());
+}
 
 QString WordAt(QStringView text, qsizetype start)
 {

@@ -18,6 +18,12 @@ inline constexpr QStringView TerminatorLine = u"-\\*";
 // 1-based position at which the element name starts on a record line.
 inline constexpr qsizetype NamePosition = 6;
 
+// The user's side of a name comparison: upper-cased by the rules of the user's locale (QLocale's
+// default, the system locale unless set otherwise), Cyrillic included. Names from the data are
+// compared as they stand. Some locales drop a combining dot above while upper-casing ("i" with
+// U+0307 in Lithuanian), so the result can be shorter, but never less than half as long.
+QString upperCasedName(QStringView name);
+
 // Cuts the name that begins at the 1-based position start: up to, not including, the first '>',
 // space or CR at or after start, or to the end of text. A start past the end of the text (or
 // before its beginning) names nothing and gives the empty string.

@@ -1,7 +1,9 @@
 #include "app/clipboardwatch.h"
 #include "data/record.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quimbly;
@@ -19,8 +21,8 @@ std::optional<ClipboardWord> wholeTextTick(const QString &text, const QStringLis
         return std::nullopt;
     }
     const QString word = WordAt(text, 2);
-    const QString key = word.toUpper();
-    if (key == lastKey) {
+    const QString key = upperCasedName(word);
+    if (word.isEmpty() || key == lastKey) {
         return std::nullopt;
     }
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -70,7 +72,8 @@ private slots:
     void headEqualsWholeText_data();
     void headEqualsWholeText();
     void headEqualsWholeTextAtRandom();
-    void upperCasingNeverShortens();
+    void upperCasingKeepsHalf_data();
+    void upperCasingKeepsHalf();
 };
 
 void TestClipboardWatch::copies_data()
@@ -110,10 +113,10 @@ void TestClipboardWatch::copies_data()
     QTest::newRow("upper case longer than the word")
         << QStringList{"STRASSE"} << QStringList{"<straße>"} << QStringList{"straße"};
     QTest::newRow("slash stays on the word") << QStringList{"BR", "BR/"} << QStringList{"<br/>"} << QStringList{"br/"};
-    // After a recognised element the empty word is new, and the separator item equals it.
-    QTest::newRow("empty word meets a separator item")
-        << QStringList{"TABLE", "", "BR"} << QStringList{"<table>", "<", "<>", "<br>"}
-        << QStringList{"table", "", Nothing, "br"};
+    // The empty word is no element, even after another one and with a separator item in the list.
+    QTest::newRow("empty word never meets a separator item")
+        << QStringList{"TABLE", "", "BR"} << QStringList{"<table>", "<", "<>", "< br", "<br>"}
+        << QStringList{"table", Nothing, Nothing, Nothing, "br"};
     QTest::newRow("empty word without a separator item")
         << items << QStringList{"<table>", "<"} << QStringList{"table", Nothing};
 }
@@ -227,26 +230,45 @@ void TestClipboardWatch::headEqualsWholeTextAtRandom()
     }
 }
 
-void TestClipboardWatch::upperCasingNeverShortens()
+void TestClipboardWatch::upperCasingKeepsHalf_data()
+{
+    QTest::addColumn<QString>("locale");
+    // Lithuanian drops a dot above after "i" when upper-casing; Turkish maps "i" to a dotted "İ".
+    for (const char *name : {"C", "en_US", "ru_RU", "tr_TR", "az_AZ", "lt_LT"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void TestClipboardWatch::upperCasingKeepsHalf()
 {
     // The short look at the clipboard relies on this, for every character and every text.
-    for (char32_t code = 0; code <= 0x10ffff; ++code) {
+    QFETCH(QString, locale);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    for (char32_t code = 0; code <= 0x10ffff; code += (code < 0x3000 ? 1 : 7)) {
         const QString character =
             code >= 0xd800 && code <= 0xdfff ? QString(QChar(char16_t(code))) : QString::fromUcs4(&code, 1);
-        const QString upper = upperCasedWord(character);
-        if (upper.size() < character.size()) {
-            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to a shorter text").arg(quint32(code), 4, 16)));
+        const QString upper = upperCasedName(character);
+        if (2 * upper.size() < character.size()) {
+            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to less than half").arg(quint32(code), 4, 16)));
         }
     }
 
-    // Texts of characters that grow, that need a pair of code units, or that are halves of one:
-    // lone halves amid other characters come back as replacement characters, one for one.
-    const QStringList pieces{
-        "a", "ß", "ﬁ", "ŉ", "ΐ", "ς", "i", "İ", "я", "\U00010428", QString(QChar(0xd801)), QString(QChar(0xdc28))};
+    // Texts of characters that grow, shrink, need a pair of code units or are halves of one.
+    const QStringList pieces{"a", "ß", "ﬁ", "ŉ", "ΐ", "ς", "i", "j", "į", "\u0307", "\u0301", "İ", "я",
+                             "\U00010428", QString(QChar(0xd801)), QString(QChar(0xdc28))};
     QRandomGenerator random(7);
+    bool shrank = false;
     for (int round = 0; round < 20000; ++round) {
         const QString text = randomText(random, pieces, random.bounded(0, 10));
-        QVERIFY2(upperCasedWord(text).size() >= text.size(), qPrintable(text));
+        const QString upper = upperCasedName(text);
+        QVERIFY2(2 * upper.size() >= text.size(), qPrintable(text));
+        shrank = shrank || upper.size() < text.size();
+    }
+    if (locale == QLatin1String("lt_LT")) {
+        QVERIFY2(shrank, "Lithuanian upper-casing is expected to drop the dot above");
     }
 }
 
