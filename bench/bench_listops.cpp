@@ -43,7 +43,7 @@ QStringList makeNames(QRandomGenerator &random, int count)
 // three holds the word "часто", one in a thousand the word "редко".
 QStringList makeArticles(QRandomGenerator &random, const QStringList &names)
 {
-    static const QStringList words{"элемент", "атрибут", "значение", "текст", "строка", "Таблица", "ссылка",
+    static const QStringList words{"элемент", "атрибут", "значение", "текст",  "строка", "Таблица", "ссылка",
                                    "width",   "height",  "align",    "border", "style",  "class",   "href"};
     QStringList lines;
     for (const QString &name : names) {
@@ -108,10 +108,8 @@ int main(int argc, char *argv[])
 
     // Sort.
     QStringList sorted;
-    row("sort ascending", ListSize,
-        milliseconds([&] { sorted = sortedItems(names, SortDirection::Ascending); }));
-    row("sort descending", ListSize,
-        milliseconds([&] { sorted = sortedItems(names, SortDirection::Descending); }));
+    row("sort ascending", ListSize, milliseconds([&] { sorted = sortedItems(names, SortDirection::Ascending); }));
+    row("sort descending", ListSize, milliseconds([&] { sorted = sortedItems(names, SortDirection::Descending); }));
     for (const int n : PlainSizes) {
         const QStringList part = names.first(n);
         QStringList fast;
@@ -133,7 +131,8 @@ int main(int argc, char *argv[])
         QStringList plain;
         const double f = milliseconds([&] { fast = maskPartition(part, mask, locale); });
         const double p = milliseconds([&] {
-            plain = reference::maskByMoves(part, [&](const QString &item) { return item.contains(mask, Qt::CaseInsensitive); });
+            plain = reference::maskByMoves(
+                part, [&](const QString &item) { return item.contains(mask, Qt::CaseInsensitive); });
         });
         row("mask filter vs moves", n, f, p);
         ok = same(fast, plain) && ok;
@@ -175,8 +174,7 @@ int main(int argc, char *argv[])
             return search.textCase == TextCase::Sensitive ? line.contains(search.text)
                                                           : CaseInsensitiveMatch(search.text, locale).foundIn(line);
         };
-        const double plainScan =
-            milliseconds([&] { reference::searchEveryLine(file, contains, locale, plainFound); });
+        const double plainScan = milliseconds([&] { reference::searchEveryLine(file, contains, locale, plainFound); });
         row(search.what, found.size(), scan, plainScan);
         row("  and its list layout", list.size(), layout);
         ok = same(found, plainFound) && ok;
@@ -188,8 +186,7 @@ int main(int argc, char *argv[])
         QStringList found;
         findArticles(file, QStringLiteral("часто"), TextCase::Sensitive, locale, found);
         QStringList result;
-        row("search layout, found names", found.size(),
-            milliseconds([&] { result = textSearchLayout(list, found); }));
+        row("search layout, found names", found.size(), milliseconds([&] { result = textSearchLayout(list, found); }));
         for (const int n : {1'000, 5'000, 20'000}) {
             const QStringList part = list.first(n);
             const QStringList partFound = found.first(std::min<qsizetype>(found.size(), n / 3));

@@ -73,8 +73,7 @@ CaseInsensitiveMatch::CaseInsensitiveMatch(const QString &needle, const QLocale 
     : m_locale(locale),
       m_languageCasing(locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani),
       m_needle(m_languageCasing ? locale.toLower(needle) : needle)
-{
-}
+{}
 
 bool CaseInsensitiveMatch::foundIn(QStringView text) const
 {

@@ -30,7 +30,11 @@ std::optional<qsizetype> jumpTarget(const QStringList &items, qsizetype selected
 // The items without the empty separator items that the mask filter and the text search leave.
 QStringList withoutSeparators(QStringList items);
 
-enum class SortDirection { Descending = 0, Ascending = 1 };
+enum class SortDirection
+{
+    Descending = 0,
+    Ascending = 1
+};
 
 // The separators removed and the rest in ordinal order, ascending or descending; equal items keep
 // their order in both directions.
@@ -59,7 +63,11 @@ std::optional<QString> maskFromAnswer(const QString &answer);
 // letter case, one separator, and the other items; both groups keep their order.
 QStringList maskPartition(const QStringList &items, const QString &mask, const QLocale &locale);
 
-enum class TextCase { Sensitive, Insensitive };
+enum class TextCase
+{
+    Sensitive,
+    Insensitive
+};
 
 // Whether a text typed for the search in the articles is searched at all: not empty and not one of
 // the line markers, which would find every line of their kind.

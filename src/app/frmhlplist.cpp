@@ -1,6 +1,5 @@
-#include "app/frmhlp.h"
-
 #include "app/elementlist.h"
+#include "app/frmhlp.h"
 #include "app/inputbox.h"
 #include "app/keycodes.h"
 #include "app/taggedtimer.h"
@@ -38,8 +37,7 @@ void frmHlp::List1_MouseDown(QMouseEvent *event)
 
 void frmHlp::List1_KeyDown(QKeyEvent *event)
 {
-    const quimbly::KeyPress press{event->key(), event->modifiers(), event->nativeScanCode(),
-                                  event->nativeVirtualKey()};
+    const quimbly::KeyPress press{event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey()};
     const int code = quimbly::windowsKeyCode(press, quimbly::nativeKeysOf(QGuiApplication::platformName()));
     if (code == quimbly::KeyCode::Applications) {
         // At the mouse pointer, wherever the selected item is.

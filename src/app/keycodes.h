@@ -23,7 +23,8 @@ inline constexpr int Numpad0 = 96;
 } // namespace KeyCode
 
 // What a platform puts into the native fields of a key event.
-enum class NativeKeys {
+enum class NativeKeys
+{
     // Nothing the list can use (macOS numbers its keys in a scheme of its own).
     None,
     // The native virtual key already is the Windows code.

@@ -118,10 +118,10 @@ void TestListOps::keyCodes_data()
     QTest::newRow("Ctrl+B") << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ControlModifier) << 56u << 0x62u << xkb
                             << 66;
     QTest::newRow("Russian ф on A") << 0x424 << none << 38u << 0x6c6u << xkb << 65;
-    QTest::newRow("Russian Ф with Shift") << 0x424 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 38u << 0x6e6u << xkb
-                                          << 65;
-    QTest::newRow("Russian и on B, Ctrl") << 0x418 << Qt::KeyboardModifiers(Qt::ControlModifier) << 56u << 0x6c9u
-                                          << xkb << 66;
+    QTest::newRow("Russian Ф with Shift")
+        << 0x424 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 38u << 0x6e6u << xkb << 65;
+    QTest::newRow("Russian и on B, Ctrl")
+        << 0x418 << Qt::KeyboardModifiers(Qt::ControlModifier) << 56u << 0x6c9u << xkb << 66;
     QTest::newRow("Russian я on Z") << 0x42f << none << 52u << 0x6d1u << xkb << 90;
     QTest::newRow("Russian ж on the semicolon key") << 0x416 << none << 47u << 0x6d6u << xkb << 0;
     QTest::newRow("French a on the Q place") << int(Qt::Key_A) << none << 24u << 0x61u << xkb << 65;
@@ -129,18 +129,18 @@ void TestListOps::keyCodes_data()
     QTest::newRow("French comma on the M place") << int(Qt::Key_Comma) << none << 58u << 0x2cu << xkb << 0;
     QTest::newRow("digit 1") << int(Qt::Key_1) << none << 10u << 0x31u << xkb << 49;
     QTest::newRow("digit 0") << int(Qt::Key_0) << none << 19u << 0x30u << xkb << 48;
-    QTest::newRow("Shift+1 types !") << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 10u
-                                     << 0x21u << xkb << 49;
-    QTest::newRow("Russian Shift+2 types \"") << int(Qt::Key_QuoteDbl) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                               << 11u << 0x22u << xkb << 50;
+    QTest::newRow("Shift+1 types !") << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 10u << 0x21u
+                                     << xkb << 49;
+    QTest::newRow("Russian Shift+2 types \"")
+        << int(Qt::Key_QuoteDbl) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 11u << 0x22u << xkb << 50;
     QTest::newRow("French & on the 1 place") << int(Qt::Key_Ampersand) << none << 10u << 0x26u << xkb << 49;
     QTest::newRow("Czech é on the 0 place") << 0xc9 << none << 19u << 0xe9u << xkb << 48;
     QTest::newRow("keypad 1") << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 87u << 0xffb1u << xkb
                               << 97;
     QTest::newRow("keypad 9") << int(Qt::Key_9) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 81u << 0xffb9u << xkb
                               << 105;
-    QTest::newRow("keypad 0 without Num Lock") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                               << 90u << 0xff9eu << xkb << 45;
+    QTest::newRow("keypad 0 without Num Lock")
+        << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 90u << 0xff9eu << xkb << 45;
     QTest::newRow("Insert") << int(Qt::Key_Insert) << none << 118u << 0xff63u << xkb << 45;
     QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 119u << 0xffffu << xkb << 46;
     QTest::newRow("Help") << int(Qt::Key_Help) << none << 146u << 0xff6au << xkb << 47;
@@ -260,17 +260,17 @@ void TestListOps::sortedItems_data()
     QTest::newRow("empty") << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("only the separator") << QStringList{""} << QStringList{} << QStringList{};
     QTest::newRow("one item") << QStringList{"P"} << QStringList{"P"} << QStringList{"P"};
-    QTest::newRow("after the mask filter") << QStringList{"TD", "TR", "", "A", "TABLE"}
-                                           << QStringList{"A", "TABLE", "TD", "TR"}
-                                           << QStringList{"TR", "TD", "TABLE", "A"};
-    QTest::newRow("upper case before lower case") << QStringList{"b", "Z", "a", "B"} << QStringList{"B", "Z", "a", "b"}
-                                                  << QStringList{"b", "a", "Z", "B"};
-    QTest::newRow("equal items stay together") << QStringList{"B", "A", "B", "a", "A"}
-                                               << QStringList{"A", "A", "B", "B", "a"}
-                                               << QStringList{"a", "B", "B", "A", "A"};
-    QTest::newRow("prefix first, digits, Cyrillic last") << QStringList{"Я", "TBODY", "T", "H1", "!--"}
-                                                         << QStringList{"!--", "H1", "T", "TBODY", "Я"}
-                                                         << QStringList{"Я", "TBODY", "T", "H1", "!--"};
+    QTest::newRow("after the mask filter")
+        << QStringList{"TD", "TR", "", "A", "TABLE"} << QStringList{"A", "TABLE", "TD", "TR"}
+        << QStringList{"TR", "TD", "TABLE", "A"};
+    QTest::newRow("upper case before lower case")
+        << QStringList{"b", "Z", "a", "B"} << QStringList{"B", "Z", "a", "b"} << QStringList{"b", "a", "Z", "B"};
+    QTest::newRow("equal items stay together")
+        << QStringList{"B", "A", "B", "a", "A"} << QStringList{"A", "A", "B", "B", "a"}
+        << QStringList{"a", "B", "B", "A", "A"};
+    QTest::newRow("prefix first, digits, Cyrillic last")
+        << QStringList{"Я", "TBODY", "T", "H1", "!--"} << QStringList{"!--", "H1", "T", "TBODY", "Я"}
+        << QStringList{"Я", "TBODY", "T", "H1", "!--"};
 }
 
 void TestListOps::sortedItems()
@@ -306,19 +306,32 @@ void TestListOps::caseInsensitiveMatch_data()
     const QLocale c = QLocale::c();
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    QTest::newRow("Latin, lower in upper") << c << "tab" << "TABLE" << true;
-    QTest::newRow("Latin, upper in lower") << c << "TAB" << "table" << true;
-    QTest::newRow("Cyrillic") << russian << "ТаБл" << "таблица" << true;
-    QTest::newRow("Cyrillic ё and Ё") << russian << "ё" << "ЁЛКА" << true;
-    QTest::newRow("Cyrillic е is not ё") << russian << "е" << "ЁЛКА" << false;
-    QTest::newRow("Latin i in Russian") << russian << "i" << "I" << true;
-    QTest::newRow("not contained") << c << "TD" << "TABLE" << false;
-    QTest::newRow("longer than the text") << c << "TABLES" << "TABLE" << false;
-    QTest::newRow("wildcards are plain characters") << c << "T*" << "TABLE" << false;
-    QTest::newRow("asterisk matches itself") << c << "*" << "a*b" << true;
-    QTest::newRow("Turkish: i is not the upper-case I") << turkish << "i" << "I" << false;
-    QTest::newRow("Turkish: dotless ı and I") << turkish << "ı" << "I" << true;
-    QTest::newRow("Turkish: dotted İ and i") << turkish << "İ" << "kiz" << true;
+    QTest::newRow("Latin, lower in upper") << c << "tab"
+                                           << "TABLE" << true;
+    QTest::newRow("Latin, upper in lower") << c << "TAB"
+                                           << "table" << true;
+    QTest::newRow("Cyrillic") << russian << "ТаБл"
+                              << "таблица" << true;
+    QTest::newRow("Cyrillic ё and Ё") << russian << "ё"
+                                      << "ЁЛКА" << true;
+    QTest::newRow("Cyrillic е is not ё") << russian << "е"
+                                         << "ЁЛКА" << false;
+    QTest::newRow("Latin i in Russian") << russian << "i"
+                                        << "I" << true;
+    QTest::newRow("not contained") << c << "TD"
+                                   << "TABLE" << false;
+    QTest::newRow("longer than the text") << c << "TABLES"
+                                          << "TABLE" << false;
+    QTest::newRow("wildcards are plain characters") << c << "T*"
+                                                    << "TABLE" << false;
+    QTest::newRow("asterisk matches itself") << c << "*"
+                                             << "a*b" << true;
+    QTest::newRow("Turkish: i is not the upper-case I") << turkish << "i"
+                                                        << "I" << false;
+    QTest::newRow("Turkish: dotless ı and I") << turkish << "ı"
+                                              << "I" << true;
+    QTest::newRow("Turkish: dotted İ and i") << turkish << "İ"
+                                             << "kiz" << true;
 }
 
 void TestListOps::caseInsensitiveMatch()
@@ -363,14 +376,14 @@ void TestListOps::maskPartition_data()
     QTest::addColumn<QStringList>("result");
 
     const QStringList list{"A", "B", "TABLE", "TBODY", "TD", "TR", "b"};
-    QTest::newRow("matches first, then the rest") << list << QStringList{"T"}
-                                                  << QStringList{"TABLE", "TBODY", "TD", "TR", "", "A", "B", "b"};
+    QTest::newRow("matches first, then the rest")
+        << list << QStringList{"T"} << QStringList{"TABLE", "TBODY", "TD", "TR", "", "A", "B", "b"};
     QTest::newRow("ignores case") << list << QStringList{"b"}
                                   << QStringList{"B", "TABLE", "TBODY", "b", "", "A", "TD", "TR"};
-    QTest::newRow("no match: separator first") << list << QStringList{"ZZ"}
-                                               << QStringList{"", "A", "B", "TABLE", "TBODY", "TD", "TR", "b"};
-    QTest::newRow("all match: separator last") << QStringList{"TD", "TR", "TT"} << QStringList{"t"}
-                                               << QStringList{"TD", "TR", "TT", ""};
+    QTest::newRow("no match: separator first")
+        << list << QStringList{"ZZ"} << QStringList{"", "A", "B", "TABLE", "TBODY", "TD", "TR", "b"};
+    QTest::newRow("all match: separator last")
+        << QStringList{"TD", "TR", "TT"} << QStringList{"t"} << QStringList{"TD", "TR", "TT", ""};
     QTest::newRow("repeated: one separator, earlier matches fall back")
         << list << QStringList{"T", "B"} << QStringList{"TABLE", "TBODY", "B", "b", "", "TD", "TR", "A"};
     QTest::newRow("old separators go") << QStringList{"", "X", "", "Y", ""} << QStringList{"Y"}
@@ -434,29 +447,29 @@ void TestListOps::textSearch_data()
     const auto caseless = TextCase::Insensitive;
     QTest::newRow("several hits in one article, an element in two")
         << "таблиц" << exact << QStringList{"TABLE", "TR", "TABLE"} << QStringList{"TABLE", "TR", "", "BR", "a"};
-    QTest::newRow("case matters with the switch off") << "Таблица" << exact << QStringList{"TABLE"}
-                                                      << QStringList{"TABLE", "", "BR", "TR", "a"};
+    QTest::newRow("case matters with the switch off")
+        << "Таблица" << exact << QStringList{"TABLE"} << QStringList{"TABLE", "", "BR", "TR", "a"};
     QTest::newRow("case ignored with the switch on")
         << "ТАБЛИЦ" << caseless << QStringList{"TABLE", "TR", "TABLE"} << QStringList{"TABLE", "TR", "", "BR", "a"};
-    QTest::newRow("the same with the switch off") << "ТАБЛИЦ" << exact << QStringList{}
-                                                  << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
+    QTest::newRow("the same with the switch off")
+        << "ТАБЛИЦ" << exact << QStringList{} << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
     QTest::newRow("lines after the terminator count for the record")
         << "TR" << exact << QStringList{"TABLE", "TR"} << QStringList{"TABLE", "TR", "", "BR", "a"};
-    QTest::newRow("only the second article of an element") << "снова" << exact << QStringList{"TABLE"}
-                                                             << QStringList{"TABLE", "", "BR", "TR", "a"};
+    QTest::newRow("only the second article of an element")
+        << "снова" << exact << QStringList{"TABLE"} << QStringList{"TABLE", "", "BR", "TR", "a"};
     QTest::newRow("colon hits every record; the lower-case name stays")
         << ":" << exact << QStringList{"TABLE", "TR", "A", "TABLE", "BR"}
         << QStringList{"TABLE", "TR", "A", "BR", "", "a"};
-    QTest::newRow("record markers are searched") << ">>: <B" << exact << QStringList{"BR"}
-                                                  << QStringList{"BR", "", "TABLE", "TABLE", "TR", "a"};
+    QTest::newRow("record markers are searched")
+        << ">>: <B" << exact << QStringList{"BR"} << QStringList{"BR", "", "TABLE", "TABLE", "TR", "a"};
     QTest::newRow("hits before the first record only: no result")
         << "ПРЕДИСЛОВИЕ" << caseless << QStringList{} << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
     QTest::newRow("no hit") << "нет такого" << exact << QStringList{}
                             << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
-    QTest::newRow("lower case with the switch off") << "tr" << exact << QStringList{}
-                                                    << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
-    QTest::newRow("lower case with the switch on") << "tr" << caseless << QStringList{"TABLE", "TR"}
-                                                   << QStringList{"TABLE", "TR", "", "BR", "a"};
+    QTest::newRow("lower case with the switch off")
+        << "tr" << exact << QStringList{} << QStringList{"", "BR", "TABLE", "TABLE", "TR", "a"};
+    QTest::newRow("lower case with the switch on")
+        << "tr" << caseless << QStringList{"TABLE", "TR"} << QStringList{"TABLE", "TR", "", "BR", "a"};
 }
 
 void TestListOps::textSearch()
@@ -532,20 +545,21 @@ void TestListOps::textSearchLayout_data()
     QTest::addColumn<QStringList>("found");
     QTest::addColumn<QStringList>("list");
 
-    QTest::newRow("found names leave the rest") << QStringList{"A", "B", "C"} << QStringList{"B"}
-                                                << QStringList{"B", "", "A", "C"};
-    QTest::newRow("old separator replaced") << QStringList{"X", "", "B", "Y"} << QStringList{"Y"}
-                                            << QStringList{"Y", "", "X", "B"};
-    QTest::newRow("other case stays among the rest") << QStringList{"b", "B"} << QStringList{"B"}
-                                                     << QStringList{"B", "", "b"};
+    QTest::newRow("found names leave the rest")
+        << QStringList{"A", "B", "C"} << QStringList{"B"} << QStringList{"B", "", "A", "C"};
+    QTest::newRow("old separator replaced")
+        << QStringList{"X", "", "B", "Y"} << QStringList{"Y"} << QStringList{"Y", "", "X", "B"};
+    QTest::newRow("other case stays among the rest")
+        << QStringList{"b", "B"} << QStringList{"B"} << QStringList{"B", "", "b"};
     // [A, B, A, "", C, C, D]: place 2 loses its A and then holds the separator, whose later copies
     // are none.
-    QTest::newRow("a place holds the separator") << QStringList{"C", "C", "D"} << QStringList{"A", "B", "A"}
-                                                 << QStringList{"A", "B", "", "C", "C", "D"};
+    QTest::newRow("a place holds the separator")
+        << QStringList{"C", "C", "D"} << QStringList{"A", "B", "A"} << QStringList{"A", "B", "", "C", "C", "D"};
     // [A, B, A, B, A, "", C, D, C, A]: places 2 and 3 lose their copies and then hold the
     // separator and C, so the later C goes as well.
     QTest::newRow("a place holds an item of the rest")
-        << QStringList{"C", "D", "C", "A"} << QStringList{"A", "B", "A", "B", "A"} << QStringList{"A", "B", "", "C", "D"};
+        << QStringList{"C", "D", "C", "A"} << QStringList{"A", "B", "A", "B", "A"}
+        << QStringList{"A", "B", "", "C", "D"};
     QTest::newRow("no result") << QStringList{"A", "A"} << QStringList{} << QStringList{"", "A", "A"};
     QTest::newRow("empty list, no result") << QStringList{} << QStringList{} << QStringList{""};
 }

@@ -241,26 +241,26 @@ void TestListCommands::jump_data()
     const QStringList list{"A", "BODY", "BR", "CAPTION", "b", "1A", ".X", "-"};
     const Qt::KeyboardModifiers none;
     // The view's own type-ahead search would move on from BR to the next b or B here.
-    QTest::newRow("pressing the selected item's letter keeps it") << list << 2 << int(Qt::Key_B) << none << "b" << 56u
-                                                                    << 2;
+    QTest::newRow("pressing the selected item's letter keeps it")
+        << list << 2 << int(Qt::Key_B) << none << "b" << 56u << 2;
     QTest::newRow("next name below") << list << 0 << int(Qt::Key_B) << none << "b" << 56u << 1;
     QTest::newRow("wraps to the top") << list << 3 << int(Qt::Key_B) << none << "b" << 56u << 1;
     QTest::newRow("no selection: first from the top") << list << -1 << int(Qt::Key_C) << none << "c" << 54u << 3;
     QTest::newRow("Shift") << list << -1 << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "C" << 54u
                            << 3;
-    QTest::newRow("Ctrl") << list << -1 << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x03"
-                          << 54u << 3;
-    QTest::newRow("lower-case names are not reached") << QStringList{"b", "c"} << -1 << int(Qt::Key_B) << none << "b"
-                                                      << 56u << -1;
+    QTest::newRow("Ctrl") << list << -1 << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x03" << 54u
+                          << 3;
+    QTest::newRow("lower-case names are not reached")
+        << QStringList{"b", "c"} << -1 << int(Qt::Key_B) << none << "b" << 56u << -1;
     QTest::newRow("no fitting name: selection stays") << list << 1 << int(Qt::Key_Z) << none << "z" << 52u << 1;
     QTest::newRow("main digit") << list << 0 << int(Qt::Key_1) << none << "1" << 10u << 5;
-    QTest::newRow("keypad digit does not jump") << list << 0 << int(Qt::Key_1)
-                                                << Qt::KeyboardModifiers(Qt::KeypadModifier) << "1" << 87u << 0;
+    QTest::newRow("keypad digit does not jump")
+        << list << 0 << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "1" << 87u << 0;
     QTest::newRow("Delete finds a full stop") << list << 0 << int(Qt::Key_Delete) << none << "" << 119u << 6;
     QTest::newRow("Insert finds a hyphen") << list << 0 << int(Qt::Key_Insert) << none << "" << 118u << 7;
     QTest::newRow("Russian layout: ф on the A key") << list << 3 << 0x424 << none << "ф" << 38u << 0;
-    QTest::newRow("Russian layout: Ж is no letter key") << QStringList{"A", "Ж"} << -1 << 0x416 << none << "ж" << 47u
-                                                        << -1;
+    QTest::newRow("Russian layout: Ж is no letter key")
+        << QStringList{"A", "Ж"} << -1 << 0x416 << none << "ж" << 47u << -1;
     QTest::newRow("empty list") << QStringList{} << -1 << int(Qt::Key_A) << none << "a" << 38u << -1;
 }
 
@@ -290,14 +290,14 @@ void TestListCommands::sort_data()
     QTest::addColumn<int>("selectedAfter");
 
     const QStringList list{"TR", "", "A", "a", "TABLE", "A"};
-    QTest::newRow("ascending: the selected copy of A follows") << "ms0" << list << 5
-                                                               << QStringList{"A", "A", "TABLE", "TR", "a"} << 1;
-    QTest::newRow("descending: the selected copy of A follows") << "ms1" << list << 2
-                                                                << QStringList{"a", "TR", "TABLE", "A", "A"} << 3;
-    QTest::newRow("separator selected: none afterwards") << "ms0" << list << 1
-                                                         << QStringList{"A", "A", "TABLE", "TR", "a"} << -1;
-    QTest::newRow("nothing selected stays so") << "ms1" << list << -1 << QStringList{"a", "TR", "TABLE", "A", "A"}
-                                               << -1;
+    QTest::newRow("ascending: the selected copy of A follows")
+        << "ms0" << list << 5 << QStringList{"A", "A", "TABLE", "TR", "a"} << 1;
+    QTest::newRow("descending: the selected copy of A follows")
+        << "ms1" << list << 2 << QStringList{"a", "TR", "TABLE", "A", "A"} << 3;
+    QTest::newRow("separator selected: none afterwards")
+        << "ms0" << list << 1 << QStringList{"A", "A", "TABLE", "TR", "a"} << -1;
+    QTest::newRow("nothing selected stays so")
+        << "ms1" << list << -1 << QStringList{"a", "TR", "TABLE", "A", "A"} << -1;
     QTest::newRow("only the separator") << "ms0" << QStringList{""} << 0 << QStringList{} << -1;
 }
 
@@ -348,8 +348,8 @@ void TestListCommands::maskFilter_data()
     const QStringList list{"A", "TABLE", "", "TBODY", "B", "tt"};
     QTest::newRow("matches on top") << list << "t" << QStringList{"TABLE", "TBODY", "tt", "", "A", "B"};
     QTest::newRow("tag opening") << list << "<ta" << QStringList{"TABLE", "", "A", "TBODY", "B", "tt"};
-    QTest::newRow("no match: the separator is selected") << list << "Z"
-                                                         << QStringList{"", "A", "TABLE", "TBODY", "B", "tt"};
+    QTest::newRow("no match: the separator is selected")
+        << list << "Z" << QStringList{"", "A", "TABLE", "TBODY", "B", "tt"};
     QTest::newRow("all match") << QStringList{"TD", "TR"} << "T" << QStringList{"TD", "TR", ""};
 }
 
@@ -407,14 +407,21 @@ void TestListCommands::textSearch_data()
     QTest::addColumn<QStringList>("result");
 
     const QStringList unchanged{"B", "", "a", "A", "TD"};
-    QTest::newRow("found names on top") << "" << "ячейка" << QStringList{"TD", "", "B", "a", "A"};
-    QTest::newRow("switch off: case counts") << "" << "ЯЧЕЙКА" << QStringList{"", "B", "a", "A", "TD"};
-    QTest::newRow("switch on: case ignored") << "1" << "ЯЧЕЙКА" << QStringList{"TD", "", "B", "a", "A"};
-    QTest::newRow("lower-case name in the list") << "" << "ссылка" << QStringList{"A", "", "B", "a", "TD"};
+    QTest::newRow("found names on top") << ""
+                                        << "ячейка" << QStringList{"TD", "", "B", "a", "A"};
+    QTest::newRow("switch off: case counts") << ""
+                                             << "ЯЧЕЙКА" << QStringList{"", "B", "a", "A", "TD"};
+    QTest::newRow("switch on: case ignored") << "1"
+                                             << "ЯЧЕЙКА" << QStringList{"TD", "", "B", "a", "A"};
+    QTest::newRow("lower-case name in the list") << ""
+                                                 << "ссылка" << QStringList{"A", "", "B", "a", "TD"};
     QTest::newRow("cancel") << "" << QString() << unchanged;
-    QTest::newRow("record marker") << "" << ">>:" << unchanged;
-    QTest::newRow("attributes marker") << "" << "##:" << unchanged;
-    QTest::newRow("terminator") << "" << "-\\*" << unchanged;
+    QTest::newRow("record marker") << ""
+                                   << ">>:" << unchanged;
+    QTest::newRow("attributes marker") << ""
+                                       << "##:" << unchanged;
+    QTest::newRow("terminator") << ""
+                                << "-\\*" << unchanged;
 }
 
 void TestListCommands::textSearch()
@@ -455,9 +462,8 @@ void TestListCommands::textSearchWithoutFile()
     BoxSeen error;
     answerInputBox(question, QStringLiteral("ячейка"));
     // The error box comes once the input box has gone.
-    QTimer::singleShot(0, [&error] {
-        whenModalBox(error, [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); });
-    });
+    QTimer::singleShot(
+        0, [&error] { whenModalBox(error, [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); }); });
     window->ms4_Click();
     QVERIFY(question.shown);
     QTRY_VERIFY(error.shown);
