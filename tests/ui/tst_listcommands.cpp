@@ -176,21 +176,24 @@ void TestListCommands::menuOnButtonPress_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("right") << Qt::RightButton << true;
-    QTest::newRow("left") << Qt::LeftButton << false;
-    QTest::newRow("middle") << Qt::MiddleButton << false;
+    QTest::addColumn<int>("selected"); // afterwards; the press is on the second item
+    QTest::newRow("right") << Qt::RightButton << true << 0;
+    QTest::newRow("left") << Qt::LeftButton << false << 1;
+    QTest::newRow("middle") << Qt::MiddleButton << false << 1;
 }
 
 void TestListCommands::menuOnButtonPress()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, opens);
-    const auto window = openWindow({"A", "B", "C"});
+    QFETCH(int, selected);
+    const auto window = openWindow({"A", "B", "C"}, 0);
     QVERIFY(window);
 
     // Only the press: the menu is open before the button comes up.
-    const QPoint at(20, 25);
+    const QPoint at = window->List1->visualRect(window->List1->model()->index(1, 0)).center();
     QTest::mousePress(window->List1->viewport(), button, Qt::NoModifier, at);
+    QCOMPARE(selectedRow(*window), selected);
     if (!opens) {
         QVERIFY(!QApplication::activePopupWidget());
         return;
