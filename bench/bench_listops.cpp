@@ -104,7 +104,8 @@ int main(int argc, char *argv[])
     const QStringList names = makeNames(random, ListSize);
     bool ok = true;
 
-    std::printf("%-44s %8s %15s %15s\n", "operation", "items", "fast", "plain");
+    // n: the items of the list, for the searches the names found.
+    std::printf("%-44s %8s %15s %15s\n", "operation", "n", "fast", "plain");
 
     // Sort.
     QStringList sorted;
@@ -170,9 +171,9 @@ int main(int argc, char *argv[])
         const double layout = milliseconds([&] { result = textSearchLayout(list, found); });
         // The plain scan unscrambles and searches every line; feasible at full size.
         QStringList plainFound;
+        const CaseInsensitiveMatch caseless(search.text, locale);
         const auto contains = [&](const QString &line) {
-            return search.textCase == TextCase::Sensitive ? line.contains(search.text)
-                                                          : CaseInsensitiveMatch(search.text, locale).foundIn(line);
+            return search.textCase == TextCase::Sensitive ? line.contains(search.text) : caseless.foundIn(line);
         };
         const double plainScan = milliseconds([&] { reference::searchEveryLine(file, contains, locale, plainFound); });
         row(search.what, found.size(), scan, plainScan);

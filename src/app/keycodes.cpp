@@ -59,9 +59,9 @@ int fromXkbKeycode(const KeyPress &press)
         !press.modifiers.testFlag(Qt::KeypadModifier)) {
         return KeyCode::Digit0 + int((keycode - FirstDigitKeycode + 1) % 10);
     }
-    // A letter key counts by its place only when the layout does not type Latin letters (Cyrillic,
-    // Greek ...). A Latin layout's own letters were taken from the Qt key already, and its signs on
-    // letter places (the French comma where the US M sits) are no letters.
+    // A letter key counts by its place only when it types a character outside ASCII, as under a
+    // Cyrillic or Greek layout. A Latin layout's own letters were taken from the Qt key already, and
+    // its signs on letter places (the French comma where the US M sits) are no letters.
     const bool typesOtherScript = press.key >= 0x80 && press.key <= 0x10ffff;
     if (typesOtherScript) {
         for (std::size_t i = 0; i < LetterKeycodes.size(); ++i) {
