@@ -1,6 +1,7 @@
 #include "frmhlp.h"
 
 #include "app/elementlist.h"
+#include "app/elementlistview.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
 
@@ -87,7 +88,7 @@ void frmHlp::createControls()
     Text1->setAccessibleName(QStringLiteral("Запрос"));
 
     m_listModel = new QStringListModel(this);
-    List1 = new QListView(this);
+    List1 = new ElementListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(7005, 120, 1935, 5100));
     List1->setFont(font);

@@ -114,6 +114,11 @@ private:
     bool Form_KeyDown(QKeyEvent *event);
 
     void setListItems(const QStringList &items);
+    // The selected row of the list, -1 when no item is selected.
+    qsizetype selectedListRow() const;
+    // Puts new items into the list, hidden while they change, makes the given row current and
+    // selected (none: no item) and gives the list back its visibility and, when shown, the focus.
+    void rearrangeList(const QStringList &items, std::optional<qsizetype> select);
     void showCriticalError(const QString &message);
 
     quimbly::InstanceGuard m_instance;
