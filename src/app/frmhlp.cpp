@@ -167,7 +167,9 @@ void frmHlp::createControls()
 
     connect(Command1, &QPushButton::clicked, this, &frmHlp::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmHlp::Command2_Click);
-    connect(List1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHlp::List1_Click);
+    // An item becoming selected, not merely current: the list taking the focus makes its first row
+    // current without choosing it.
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmHlp::List1_Click);
     connect(Timer1, &QTimer::timeout, this, &frmHlp::Timer1_Timer);
 
     Text1->setFocus();

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
 
@@ -37,7 +38,8 @@ void frmHlp::ShowArticle(const QString &name)
 void frmHlp::List1_Click()
 {
     // The empty separator item stands for no element.
-    const QString item = List1->currentIndex().data().toString();
+    const QModelIndexList selected = List1->selectionModel()->selectedRows();
+    const QString item = selected.isEmpty() ? QString() : selected.constFirst().data().toString();
     if (item.isEmpty()) {
         return;
     }

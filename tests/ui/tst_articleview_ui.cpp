@@ -145,6 +145,7 @@ private slots:
     void listSelection_data();
     void listSelection();
     void separatorDoesNothing();
+    void focusAloneChoosesNothing();
     void fileGoneAtLookUp_data();
     void fileGoneAtLookUp();
 
@@ -342,6 +343,26 @@ void TestArticleViewUi::separatorDoesNothing()
     QCOMPARE(window.List1->currentIndex().row(), 1);
     QCOMPARE(fieldsOf(window), Anchor);
     QCOMPARE(window.Text1->text(), QStringLiteral("A"));
+}
+
+void TestArticleViewUi::focusAloneChoosesNothing()
+{
+    // Tabbing into the freshly filled list makes its first row current, but chooses no element.
+    frmHlp window;
+    QVERIFY(load(window));
+    window.Command1_Click();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Text1->setFocus();
+    QTest::keyClick(window.Text1, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), window.List1);
+    QCOMPARE(window.Label1->text(), QString());
+    QCOMPARE(window.Text1->text(), QString());
+
+    // The first choice after that still shows its article.
+    QTest::keyClick(window.List1, Qt::Key_Down);
+    QVERIFY(!window.Label1->text().isEmpty());
+    QCOMPARE(window.Text1->text(), window.List1->currentIndex().data().toString());
 }
 
 void TestArticleViewUi::fileGoneAtLookUp_data()

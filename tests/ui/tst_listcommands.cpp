@@ -156,6 +156,10 @@ private slots:
     void textSearch_data();
     void textSearch();
     void textSearchWithoutFile();
+
+private:
+    // Selecting an item looks its article up: a reference file must be there to read.
+    test::WorkingDirectory m_here;
 };
 
 void TestListCommands::init()
@@ -163,6 +167,7 @@ void TestListCommands::init()
     // Each test gets its own runtime folder, so the instance lock of one never meets another.
     static QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QVERIFY(m_here.writeTags({">>: <A>", "##:HREF", "ссылка", "-\\*"}));
 }
 
 void TestListCommands::cleanup()
