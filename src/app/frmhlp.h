@@ -116,14 +116,19 @@ private:
     void setListItems(const QStringList &items);
     // The selected row of the list, -1 when no item is selected.
     qsizetype selectedListRow() const;
+    // How a rearranged list treats the row it selects.
+    enum class Selection { Choose, Keep };
     // Puts new items into the list, hidden while they change, makes the given row current and
     // selected (none: no item) and gives the list back its visibility and, when shown, the focus.
-    void rearrangeList(const QStringList &items, std::optional<qsizetype> select);
+    // A chosen row shows its article like the user's choice; a kept one only stays selected.
+    void rearrangeList(const QStringList &items, std::optional<qsizetype> select, Selection how = Selection::Choose);
     void showCriticalError(const QString &message);
 
     quimbly::InstanceGuard m_instance;
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
+    // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.
+    bool m_keepingSelection = false;
 
     // The upper-cased name of the element the clipboard watch last brought up; never cleared.
     QString m_lastClipboardWord;

@@ -37,6 +37,9 @@ void frmHlp::ShowArticle(const QString &name)
 
 void frmHlp::List1_Click()
 {
+    if (m_keepingSelection) {
+        return;
+    }
     // The empty separator item stands for no element.
     const QModelIndexList selected = List1->selectionModel()->selectedRows();
     const QString item = selected.isEmpty() ? QString() : selected.constFirst().data().toString();

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ qsizetype frmHlp::selectedListRow() const
     return current.isValid() && List1->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
-void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> select)
+void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> select, Selection how)
 {
     // The list is shown only in the widened window. It comes back as it was, so a command never
     // widens the window or shows the list beside it.
@@ -66,7 +67,10 @@ void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> se
     setListItems(items);
     // Setting the current item, even to none, also keeps the view from making the first item
     // current by itself when it takes the focus, which would show that item's article.
-    List1->setCurrentIndex(select ? m_listModel->index(int(*select)) : QModelIndex());
+    {
+        const QScopedValueRollback keeping(m_keepingSelection, how == Selection::Keep);
+        List1->setCurrentIndex(select ? m_listModel->index(int(*select)) : QModelIndex());
+    }
     List1->setVisible(shown);
     if (List1->isVisible()) {
         List1->setFocus();
@@ -88,7 +92,8 @@ void frmHlp::SortList(int d)
         const qsizetype copiesAbove = std::count(before.cbegin(), before.cbegin() + row, name);
         select = after.indexOf(name) + copiesAbove;
     }
-    rearrangeList(after, select);
+    // Sorting refreshes neither the article nor the query field.
+    rearrangeList(after, select, Selection::Keep);
 }
 
 void frmHlp::ms0_Click()

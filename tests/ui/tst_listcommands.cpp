@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -319,10 +320,15 @@ void TestListCommands::sort()
     const auto window = openWindow(items, selected);
     QVERIFY(window);
     window->Text1->setFocus();
+    window->Text1->setText(QStringLiteral("набранный запрос"));
+    const QString article = window->Label1->text();
 
     window->findChild<QAction *>(command)->trigger();
     QCOMPARE(window->listItems(), sorted);
     QCOMPARE(selectedRow(*window), selectedAfter);
+    // A sort shows no article anew and leaves the query as typed.
+    QCOMPARE(window->Text1->text(), QStringLiteral("набранный запрос"));
+    QCOMPARE(window->Label1->text(), article);
     QVERIFY(window->List1->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), window->List1);
     if (selectedAfter < 0) {
