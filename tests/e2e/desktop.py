@@ -44,11 +44,15 @@ class Timeout(AssertionError):
     pass
 
 
+class Hopeless(AssertionError):
+    """Raised by a condition when what it waits for can no longer happen: ends the wait at once."""
+
+
 def wait_for(what, condition, timeout=TIMEOUT, interval=0.05):
     """Polls condition() until it returns something true and returns that.
 
     AT-SPI calls fail while a window is being built or torn down; such errors count as "not yet",
-    and the last one is reported if time runs out.
+    and the last one is reported if time runs out. Hopeless ends the wait at once.
     """
     deadline = time.monotonic() + timeout
     last_error = None
@@ -57,6 +61,8 @@ def wait_for(what, condition, timeout=TIMEOUT, interval=0.05):
             value = condition()
             if value:
                 return value
+        except Hopeless:
+            raise
         except Exception as error:  # noqa: BLE001 - any failure here only means "not yet"
             last_error = error
         if time.monotonic() >= deadline:
@@ -85,9 +91,19 @@ def names_in_source(text):
     return names
 
 
-def run(*command, **kwargs):
-    """Runs a helper tool to its end and returns its standard output."""
-    return subprocess.run(command, check=True, capture_output=True, text=True, timeout=TIMEOUT, **kwargs).stdout
+def bundled_names():
+    """The element names of the reference the build packs into tags.dat, in file order."""
+    with open(os.path.join(setting("QUIMBLY_SOURCE_DIR"), "data", "reference.txt"), encoding="utf-8") as file:
+        return names_in_source(file.read())
+
+
+def run(*command, timeout=TIMEOUT):
+    """Runs a helper tool to its end and returns its standard output; a failure shows its errors."""
+    result = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+    if result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} failed with status {result.returncode}:\n"
+                             f"{result.stdout}{result.stderr}")
+    return result.stdout
 
 
 # --- X window tree ------------------------------------------------------------------------------
@@ -371,18 +387,29 @@ class DesktopTestCase(unittest.TestCase):
         self.programs.append(program)
         return program
 
-    def window(self, program, predicate, what):
-        """Waits for a showing top-level window of the program that satisfies predicate."""
+    def window(self, program, predicate, what, unexpected_box=False):
+        """Waits for a showing top-level window of the program that satisfies predicate.
+
+        With unexpected_box, a message box that shows up instead ends the wait with its text.
+        """
         def found():
             if not program.running():
-                raise AssertionError(f"the program ended (status {program.process.returncode}) instead of showing {what}")
+                raise Hopeless(f"the program ended (status {program.process.returncode}) instead of showing {what}"
+                               f"; its errors:\n{program.stderr()}")
             app = program.app()
-            return app and next((window for window in top_windows(app) if predicate(window)), None)
+            if not app:
+                return None
+            windows = top_windows(app)
+            if unexpected_box:
+                for box in (window for window in windows if window.getRoleName() == "alert"):
+                    texts = [label.name for label in find_all(box, "label") if label.name]
+                    raise Hopeless(f"a message box {box.name!r} showed up instead of {what}: {texts}")
+            return next((window for window in windows if predicate(window)), None)
         return wait_for(f"{what} of process {program.pid}", found)
 
     def main_window(self, program):
         return self.window(program, lambda w: w.name == MAIN_TITLE and find(w, "list") is not None,
-                           "the main window")
+                           "the main window", unexpected_box=True)
 
     def message_box(self, program, title=None):
         return self.window(program, lambda w: w.getRoleName() == "alert" and (title is None or w.name == title),
@@ -395,12 +422,22 @@ class DesktopTestCase(unittest.TestCase):
         does, with its "Закрыть окно" link. A program that shows no About window goes straight on.
         """
         first = self.window(program, lambda w: w.name.startswith(ABOUT_TITLE_PREFIX) or w.name == MAIN_TITLE,
-                            "the About window or the main window")
+                            "the About window or the main window", unexpected_box=True)
         if first.name.startswith(ABOUT_TITLE_PREFIX):
             self.screenshot("about-at-start-up")
             link = wait_for("the About window's close link", lambda: find(first, name=ABOUT_CLOSE_LINK))
             click(link)
         return self.main_window(program)
+
+    def expand_list(self, window):
+        """Presses Command1 (">>") with the mouse and returns the element list once it shows."""
+        command1 = find(window, "push button", "Развернуть список")
+        self.assertIsNotNone(command1, "Command1 (Развернуть список) is missing")
+        click(command1)
+        wait_for("Command1 to turn into Свернуть список", lambda: find(window, "push button", "Свернуть список"))
+        element_list = find(window, "list", "Список элементов")
+        wait_for("the element list to show", lambda: is_showing(element_list))
+        return element_list
 
     def close_message_box(self, program, box):
         """Closes a message box with Return, typed on the keyboard once the box has the focus."""

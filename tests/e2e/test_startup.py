@@ -2,8 +2,8 @@
 
 import os
 
-from desktop import (MAIN_TITLE, DesktopTestCase, click, find, find_all, list_items, names_in_source,
-                     ordinal_sorted, setting, states, top_windows, wait_for, x_focus, x_regex, x_windows)
+from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted, states,
+                     top_windows, wait_for, x_focus, x_regex, x_windows)
 
 # Records deliberately out of order, with names that only ordinal order places right: a prefix
 # before its longer name (B, BR), digits and "!" before letters, Cyrillic after Latin.
@@ -37,16 +37,6 @@ UNSORTED_SOURCE = """\
 
 class StartUpTest(DesktopTestCase):
 
-    def expand_list(self, window):
-        """Presses Command1 (">>") with the mouse and returns the element list once it shows."""
-        command1 = find(window, "push button", "Развернуть список")
-        self.assertIsNotNone(command1, "Command1 (Развернуть список) is missing")
-        click(command1)
-        wait_for("Command1 to turn into Свернуть список", lambda: find(window, "push button", "Свернуть список"))
-        element_list = find(window, "list", "Список элементов")
-        wait_for("the element list to show", lambda: "showing" in states(element_list))
-        return element_list
-
     def test_bundled_names_in_ascending_order_with_focus_in_query_field(self):
         self.sandbox.copy_bundled_tags()
         program = self.start()
@@ -61,8 +51,7 @@ class StartUpTest(DesktopTestCase):
 
         element_list = self.expand_list(window)
         self.screenshot("list-expanded")
-        with open(os.path.join(setting("QUIMBLY_SOURCE_DIR"), "data", "reference.txt"), encoding="utf-8") as file:
-            bundled = names_in_source(file.read())
+        bundled = bundled_names()
         self.assertGreater(len(bundled), 1)
         self.assertEqual(list_items(element_list), ordinal_sorted(bundled))
 
