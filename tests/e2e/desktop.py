@@ -11,6 +11,7 @@ because a loaded machine or a sanitizer build is slow, and a passing test never 
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -26,6 +27,8 @@ import pyatspi  # noqa: E402
 MAIN_TITLE = "Квимбли"
 ABOUT_TITLE_PREFIX = "About QUIMBLY"
 ABOUT_CLOSE_LINK = "Закрыть окно"
+
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|: runtime error: ")
 
 # How long a condition may take to come true: start-up of a sanitizer build under Xvfb takes a few
 # seconds on a busy machine.
@@ -128,6 +131,13 @@ def x_regex(text):
     return "^" + "".join("\\" + c if c in ".[]()*+?{}|^$\\" else c for c in text) + "$"
 
 
+def x_geometry(window):
+    """Where an X window is on the screen: x, y, width, height."""
+    fields = dict(line.strip().split(":", 1) for line in run("xwininfo", "-id", str(window)).splitlines()
+                  if ":" in line)
+    return tuple(int(fields[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
 def press_keys(*keys):
     """Real key presses through the X test extension, into the focused window."""
     run("xdotool", "key", "--clearmodifiers", *keys)
@@ -140,20 +150,28 @@ def click_at(x, y, button=1):
 # --- AT-SPI ---------------------------------------------------------------------------------------
 
 
+def fresh(accessible):
+    """The accessible with its cached names, states and children dropped.
+
+    AT-SPI keeps what it has read and relies on change events to update it; the harness runs no
+    event loop, so every read that may see a change starts from a cleared cache.
+    """
+    accessible.clear_cache()
+    return accessible
+
+
 def application(pid):
     """The accessible application of a process, or None while it has not registered yet."""
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         app = desktop.getChildAtIndex(index)
         if app is not None and app.get_process_id() == pid:
-            # The harness runs no event loop, so cached names and children would never be updated.
-            app.clear_cache()
-            return app
+            return fresh(app)
     return None
 
 
 def states(accessible):
-    return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
+    return {pyatspi.stateToString(state) for state in fresh(accessible).getState().getStates()}
 
 
 def is_showing(accessible):
@@ -163,7 +181,7 @@ def is_showing(accessible):
 def find_all(root, role=None, name=None, predicate=None):
     """Descendants of root (depth first) with the given role name and accessible name."""
     found = []
-    stack = [root]
+    stack = [fresh(root)]
     while stack:
         node = stack.pop()
         if node is None:
@@ -188,18 +206,25 @@ def top_windows(app):
 def text_of(accessible):
     """The text of an editable or read-only text widget; a label's text is its name."""
     try:
-        return accessible.queryText().getText(0, -1)
+        return fresh(accessible).queryText().getText(0, -1)
     except NotImplementedError:
         return accessible.name
 
 
 def list_items(list_accessible):
-    return [list_accessible.getChildAtIndex(i).name for i in range(list_accessible.childCount)]
+    items = fresh(list_accessible)
+    return [items.getChildAtIndex(i).name for i in range(items.childCount)]
+
+
+def extents(accessible):
+    """Where the widget is on the screen: x, y, width, height."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
 
 
 def centre(accessible):
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return extents.x + extents.width // 2, extents.y + extents.height // 2
+    x, y, width, height = extents(accessible)
+    return x + width // 2, y + height // 2
 
 
 def click(accessible, button=1):
@@ -224,12 +249,14 @@ def describe(root, depth=0):
 class Desktop:
     """A window manager (openbox) on the test's X display and, when asked, a tray host (trayer)."""
 
-    def __init__(self, artifacts, tray=False):
+    def __init__(self, artifacts):
         self.processes = []
-        self.log = open(os.path.join(artifacts, "desktop.log"), "w")
-        self._start("openbox", "--sm-disable")
-        wait_for("the window manager", self._window_manager_ready)
+        self.log_path = os.path.join(artifacts, "desktop.log")
+        self.log = open(self.log_path, "w")
         self.panel = None
+
+    def start(self, tray=False):
+        self._start_window_manager()
         if tray:
             if not shutil.which("trayer"):
                 raise RuntimeError("trayer is missing: install the test packages with scripts/deps.sh test")
@@ -238,10 +265,31 @@ class Desktop:
             self.panel = wait_for("the tray host's panel", lambda: x_windows_by_class("^panel$"))[0]
 
     def _start(self, *command):
-        self.processes.append(subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT))
+        process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+        self.processes.append(process)
+        return process
 
-    @staticmethod
-    def _window_manager_ready():
+    def _start_window_manager(self):
+        # Once in many runs on a loaded machine openbox kept running without ever taking over the
+        # screen; one started again after it is gone does, so a second attempt is made.
+        for attempt in (1, 2):
+            openbox = self._start("openbox", "--sm-disable")
+            try:
+                wait_for("the window manager", lambda: self._window_manager_ready(openbox), timeout=TIMEOUT / 2)
+                return
+            except Timeout as timeout:
+                self.log.flush()
+                with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                    print(f"{timeout}; its output so far:\n{log.read()}", flush=True)
+                stop(openbox)
+                if attempt == 2:
+                    raise
+
+    def _window_manager_ready(self, openbox):
+        if openbox.poll() is not None:
+            self.log.flush()
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                raise Hopeless(f"openbox ended with status {openbox.returncode}:\n{log.read()}")
         # An EWMH window manager announces itself on the root window once it manages windows.
         return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
 
@@ -357,8 +405,9 @@ class DesktopTestCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, root, ignore_errors=True)
         self.sandbox = Sandbox(root)
 
-        self.desktop = Desktop(self.artifacts, tray=self.with_tray)
+        self.desktop = Desktop(self.artifacts)
         self.addCleanup(self.desktop.close)
+        self.desktop.start(tray=self.with_tray)
         self.addCleanup(self._finish)
 
     def _finish(self):
@@ -369,6 +418,12 @@ class DesktopTestCase(unittest.TestCase):
                     file.write(f"process {program.pid}\n{describe(program.app())}\n")
         for program in self.programs:
             stop(program.process)
+        # A sanitizer build reports memory and undefined-behaviour errors on stderr, whatever the
+        # outcome the test looked at.
+        for program in self.programs:
+            report = [line for line in program.stderr().splitlines() if SANITIZER_REPORT.search(line)]
+            if report:
+                self.fail(f"process {program.pid} reported errors (see {program.stderr_path}):\n" + "\n".join(report))
 
     def screenshot(self, stage):
         self.shot_number += 1
@@ -405,7 +460,20 @@ class DesktopTestCase(unittest.TestCase):
                     texts = [label.name for label in find_all(box, "label") if label.name]
                     raise Hopeless(f"a message box {box.name!r} showed up instead of {what}: {texts}")
             return next((window for window in windows if predicate(window)), None)
-        return wait_for(f"{what} of process {program.pid}", found)
+        window = wait_for(f"{what} of process {program.pid}", found)
+        self.settle(program, window)
+        return window
+
+    def settle(self, program, window):
+        """Waits until a window is on the screen where AT-SPI says it is.
+
+        The window manager frames and places a window after it is mapped; until the program has
+        seen that, the positions AT-SPI reports, and so the points clicked, are off.
+        """
+        xid = wait_for(f"the X window {window.name!r} of process {program.pid}",
+                       lambda: x_windows(x_regex(window.name), pid=program.pid))[0]
+        wait_for(f"the window {window.name!r} to settle", lambda: extents(window) == x_geometry(xid))
+        return xid
 
     def main_window(self, program):
         return self.window(program, lambda w: w.name == MAIN_TITLE and find(w, "list") is not None,
@@ -441,6 +509,6 @@ class DesktopTestCase(unittest.TestCase):
 
     def close_message_box(self, program, box):
         """Closes a message box with Return, typed on the keyboard once the box has the focus."""
-        window = wait_for("the message box's X window", lambda: x_windows(x_regex(box.name), pid=program.pid))[0]
+        window = self.settle(program, box)
         wait_for("the keyboard focus in the message box", lambda: x_focus() == window)
         press_keys("Return")

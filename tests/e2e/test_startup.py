@@ -120,7 +120,7 @@ class StartUpTest(DesktopTestCase):
         self.assertEqual([w.name for w in top_windows(program.app())], [box.name], "more than the box is shown")
 
         self.close_message_box(program, box)
-        self.assertNotEqual(program.exit_status(), 0)
+        self.assertEqual(program.exit_status(), 1)
         self.assertTrue(any(line.endswith(message) for line in program.stderr().splitlines()),
                         f"the message is not on stderr:\n{program.stderr()}")
 
