@@ -270,20 +270,8 @@ class Desktop:
         return process
 
     def _start_window_manager(self):
-        # Once in many runs on a loaded machine openbox kept running without ever taking over the
-        # screen; one started again after it is gone does, so a second attempt is made.
-        for attempt in (1, 2):
-            openbox = self._start("openbox", "--sm-disable")
-            try:
-                wait_for("the window manager", lambda: self._window_manager_ready(openbox), timeout=TIMEOUT / 2)
-                return
-            except Timeout as timeout:
-                self.log.flush()
-                with open(self.log_path, encoding="utf-8", errors="replace") as log:
-                    print(f"{timeout}; its output so far:\n{log.read()}", flush=True)
-                stop(openbox)
-                if attempt == 2:
-                    raise
+        openbox = self._start("openbox", "--sm-disable")
+        wait_for("the window manager", lambda: self._window_manager_ready(openbox))
 
     def _window_manager_ready(self, openbox):
         if openbox.poll() is not None:

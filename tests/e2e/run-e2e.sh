@@ -7,7 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A missing tool must fail the test loudly, never let it pass unseen.
 missing=()
-for tool in xvfb-run Xvfb xauth dbus-run-session openbox xdotool xprop xwininfo; do
+for tool in xvfb-run Xvfb xauth dbus-run-session openbox xdotool xprop xwininfo \
+            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/import ] || missing+=("/usr/bin/import (imagemagick)")
@@ -21,6 +22,8 @@ fi
 
 export PYTHONPATH="$here" PYTHONDONTWRITEBYTECODE=1 PYTHONUNBUFFERED=1
 # -a picks a free display; starting the search at a number of our own keeps concurrent runs on
-# this machine from racing for the same one.
-exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" \
+# this machine from racing for the same one (-n must come first: -a searches from the number given
+# before it). Without -noreset the server resets whenever its last client disconnects, and a client
+# connecting just then (openbox at start, while a short-lived xprop or xdotool is leaving) is refused.
+exec xvfb-run -n $((100 + $$ % 800)) -a -s "-screen 0 1024x768x24 -noreset" \
     dbus-run-session -- /usr/bin/python3 -m unittest -v "$@"

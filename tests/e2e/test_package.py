@@ -25,7 +25,7 @@ def setUpModule():
     workspace = tempfile.mkdtemp(prefix="quimbly-deb-")
     output = os.path.join(workspace, "out")
     run(setting("QUIMBLY_CPACK"), "--config", setting("QUIMBLY_CPACK_CONFIG"), "-G", "DEB", "-B", output,
-        timeout=300)
+        timeout=100)
     packages = glob.glob(os.path.join(output, "*.deb"))
     if len(packages) != 1:
         raise AssertionError(f"expected one package, CPack made {packages}")
