@@ -121,6 +121,13 @@ def x_windows(name_regex, pid=None):
     return [int(line) for line in result.stdout.split()]
 
 
+def x_windows_by_class(class_regex):
+    """Ids of the windows whose class name matches (the tray host's panel has no title)."""
+    result = subprocess.run(["xdotool", "search", "--classname", class_regex], capture_output=True, text=True,
+                            timeout=TIMEOUT)
+    return [int(line) for line in result.stdout.split()]
+
+
 def x_focus():
     """The top-level window that has the keyboard focus."""
     return int(run("xdotool", "getwindowfocus").strip())
@@ -200,15 +207,8 @@ def find(root, role=None, name=None, predicate=None):
 
 def top_windows(app):
     """The showing top-level windows of an application."""
-    return [app.getChildAtIndex(i) for i in range(app.childCount) if is_showing(app.getChildAtIndex(i))]
-
-
-def text_of(accessible):
-    """The text of an editable or read-only text widget; a label's text is its name."""
-    try:
-        return fresh(accessible).queryText().getText(0, -1)
-    except NotImplementedError:
-        return accessible.name
+    windows = (app.getChildAtIndex(i) for i in range(app.childCount))
+    return [window for window in windows if window is not None and is_showing(window)]
 
 
 def list_items(list_accessible):
@@ -285,12 +285,6 @@ class Desktop:
         for process in reversed(self.processes):
             stop(process)
         self.log.close()
-
-
-def x_windows_by_class(class_regex):
-    result = subprocess.run(["xdotool", "search", "--classname", class_regex], capture_output=True, text=True,
-                            timeout=TIMEOUT)
-    return [int(line) for line in result.stdout.split()]
 
 
 def stop(process):

@@ -46,8 +46,8 @@ class StartUpTest(DesktopTestCase):
         query = find(window, "text", "Запрос")
         self.assertIsNotNone(query, "Text1 (Запрос) is missing")
         wait_for("the focus in Text1", lambda: "focused" in states(query))
-        self.assertEqual(x_focus(), x_windows(x_regex(MAIN_TITLE), pid=program.pid)[0],
-                         "the main window does not have the keyboard focus")
+        main_xid = x_windows(x_regex(MAIN_TITLE), pid=program.pid)[0]
+        wait_for("the keyboard focus in the main window", lambda: x_focus() == main_xid)
 
         element_list = self.expand_list(window)
         self.screenshot("list-expanded")
