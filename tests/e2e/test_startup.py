@@ -1,0 +1,130 @@
+"""Start-up of the real program: the element list, the single-instance guard and a bad tags.dat."""
+
+import os
+
+from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted, states,
+                     top_windows, wait_for, x_focus, x_regex, x_windows)
+
+# Records deliberately out of order, with names that only ordinal order places right: a prefix
+# before its longer name (B, BR), digits and "!" before letters, Cyrillic after Latin.
+UNSORTED_SOURCE = """\
+>>: <TT> — моноширинный текст
+##:нет
+Текст.
+-\\*
+>>: <ТАБЛИЦА> — кириллическое имя
+##:нет
+Текст.
+-\\*
+>>: <BR> — перевод строки
+##:нет
+Текст.
+-\\*
+>>: <H1> — заголовок
+##:нет
+Текст.
+-\\*
+>>: <B> — жирный
+##:нет
+Текст.
+-\\*
+>>: <!DOCTYPE html> — объявление
+##:нет
+Текст.
+-\\*
+"""
+
+
+class StartUpTest(DesktopTestCase):
+
+    def test_bundled_names_in_ascending_order_with_focus_in_query_field(self):
+        self.sandbox.copy_bundled_tags()
+        program = self.start()
+        window = self.wait_for_startup(program)
+        self.screenshot("main-window")
+
+        query = find(window, "text", "Запрос")
+        self.assertIsNotNone(query, "Text1 (Запрос) is missing")
+        wait_for("the focus in Text1", lambda: "focused" in states(query))
+        main_xid = x_windows(x_regex(MAIN_TITLE), pid=program.pid)[0]
+        wait_for("the keyboard focus in the main window", lambda: x_focus() == main_xid)
+
+        element_list = self.expand_list(window)
+        self.screenshot("list-expanded")
+        bundled = bundled_names()
+        self.assertGreater(len(bundled), 1)
+        self.assertEqual(list_items(element_list), ordinal_sorted(bundled))
+
+    def test_records_out_of_order_are_listed_in_ordinal_order(self):
+        self.sandbox.pack_tags(UNSORTED_SOURCE)
+        program = self.start()
+        element_list = self.expand_list(self.wait_for_startup(program))
+        self.screenshot("list-expanded")
+        self.assertEqual(list_items(element_list), ["!DOCTYPE", "B", "BR", "H1", "TT", "ТАБЛИЦА"])
+
+    def test_second_start_shows_a_message_and_leaves_the_first_alone(self):
+        self.sandbox.copy_bundled_tags()
+        first = self.start()
+        first_window = self.wait_for_startup(first)
+        items_before = list_items(find(first_window, "list", "Список элементов"))
+        self.screenshot("first-running")
+
+        second = self.start()
+        box = self.message_box(second, "Два справочника")
+        self.screenshot("second-start-message")
+        self.assertEqual([label.name for label in find_labels(box)],
+                         ["А зачем вам два справочника, внимательнее смотрите в трее!"])
+        self.assertEqual([window.name for window in top_windows(second.app())], ["Два справочника"],
+                         "the second process shows more than its message box")
+
+        self.close_message_box(second, box)
+        self.assertEqual(second.exit_status(), 0)
+        self.screenshot("second-ended")
+
+        self.assertTrue(first.running(), "the first process ended")
+        self.assertEqual(len(x_windows(x_regex(MAIN_TITLE))), 1, "not exactly one main window on the screen")
+        first_window = self.main_window(first)
+        self.assertEqual(list_items(find(first_window, "list", "Список элементов")), items_before)
+
+    def test_lock_of_a_killed_instance_does_not_block_the_next_start(self):
+        self.sandbox.copy_bundled_tags()
+        first = self.start()
+        self.wait_for_startup(first)
+        lock = os.path.join(self.sandbox.runtime, "quimbly.lock")
+        self.assertTrue(os.path.exists(lock), f"no lock file at {lock}")
+        first.kill_hard()
+        self.assertTrue(os.path.exists(lock), "the killed process removed its lock")
+
+        second = self.start()
+        window = self.wait_for_startup(second)
+        self.screenshot("next-start")
+        self.assertTrue(list_items(find(window, "list", "Список элементов")))
+        self.assertEqual([w.name for w in top_windows(second.app())], [MAIN_TITLE])
+
+    def test_missing_tags_file(self):
+        self.check_unreadable_reference("файл не найден")
+
+    def test_empty_tags_file(self):
+        open(self.sandbox.tags_path, "wb").close()
+        self.check_unreadable_reference("файл пуст")
+
+    def check_unreadable_reference(self, reason):
+        program = self.start()
+        box = self.message_box(program)
+        self.screenshot("error-message")
+        labels = find_labels(box)
+        self.assertEqual(len(labels), 1, "the box should hold one message")
+        message = labels[0].name
+        for part in ("tags.dat", os.path.realpath(self.sandbox.tags_path), reason):
+            self.assertIn(part, message)
+        self.assertEqual([w.name for w in top_windows(program.app())], [box.name], "more than the box is shown")
+
+        self.close_message_box(program, box)
+        self.assertEqual(program.exit_status(), 1)
+        self.assertTrue(any(line.endswith(message) for line in program.stderr().splitlines()),
+                        f"the message is not on stderr:\n{program.stderr()}")
+
+
+def find_labels(box):
+    """The text labels of a message box (its icon is an image, its button a push button)."""
+    return [label for label in find_all(box, "label") if label.name]
