@@ -3,6 +3,7 @@
 #include "app/elementlist.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
+#include "resources/appicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmHlp"));
     setWindowTitle(QStringLiteral("Квимбли"));
+    setWindowIcon(quimbly::applicationIcon());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
@@ -221,6 +223,9 @@ std::optional<int> frmHlp::Form_Load()
     setListItems(quimbly::startUpOrder(std::move(names)));
 
     showAboutAtStartUp();
+    if (m_quitting) {
+        return 0;
+    }
     return std::nullopt;
 }
 

@@ -4,10 +4,12 @@
 #include "app/instanceguard.h"
 #include "data/tagsfile.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class frmAbout;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -17,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStringListModel;
 class TaggedTimer;
+class TrayIcon;
 
 // The main window: query field, element and attribute lines, article text and, when widened, the
 // element list. It owns the tray menu, the list's menu and the clipboard timer. The handlers only
@@ -72,6 +75,9 @@ public:
     QAction *ms3 = nullptr;
     QAction *ms4 = nullptr;
 
+    // The tray icon, from the tray set-up at start-up to the quit command.
+    TrayIcon *cTray = nullptr;
+
 public slots:
     void Command1_Click();
     void Command2_Click();
@@ -91,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void List1_MouseDown(QMouseEvent *event);
@@ -103,6 +110,8 @@ private:
     void hideToTray();
     // Shows the About window modally; start-up goes on when it is closed.
     void showAboutAtStartUp();
+    // Brings a window minimised in place of the tray back to its own kind of window.
+    void leaveMinimised();
 
     void createControls();
     void createMenus();
@@ -117,6 +126,13 @@ private:
     quimbly::InstanceGuard m_instance;
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
+
+    // The single About window while it is open.
+    QPointer<frmAbout> m_about;
+    // Set by the quit command; start-up stops there when it comes during the About window.
+    bool m_quitting = false;
+    // The window's own flags while it is minimised as an ordinary window (no notification area).
+    std::optional<Qt::WindowFlags> m_flagsBeforeMinimising;
 };
 
 #endif

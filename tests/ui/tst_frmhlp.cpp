@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
 #include "app/taggedtimer.h"
 #include "support/fixture.h"
+#include "support/startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,7 +171,7 @@ void TestFrmHlp::startUpListsNamesInOrder()
     QVERIFY(here.writeTags({"вступление", ">>: <UL>", "-\\*", ">>: <TABLE> — таблица", "##:BORDER", "текст", "-\\*",
                             ">>: <a>", "-\\*", ">>: <A>", "-\\*", ">>: <TABLE>", "-\\*", ">>:", ">>: <"}));
     frmHlp window;
-    QCOMPARE(window.Form_Load(), std::nullopt);
+    QCOMPARE(test::loadWindow(window), std::nullopt);
     QCOMPARE(window.listItems(), (QStringList{"A", "TABLE", "TABLE", "UL", "a"}));
     QCOMPARE(window.List1->model()->rowCount(), 5);
 }
@@ -180,7 +181,7 @@ void TestFrmHlp::startUpWithoutRecords()
     test::WorkingDirectory here;
     QVERIFY(here.writeTags({"ни одной записи"}));
     frmHlp window;
-    QCOMPARE(window.Form_Load(), std::nullopt);
+    QCOMPARE(test::loadWindow(window), std::nullopt);
     QVERIFY(window.listItems().isEmpty());
 }
 
