@@ -97,7 +97,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void List1_MouseDown(QMouseEvent *event);
@@ -110,7 +109,7 @@ private:
     void hideToTray();
     // Shows the About window modally; start-up goes on when it is closed.
     void showAboutAtStartUp();
-    // Brings a window minimised in place of the tray back to its own kind of window.
+    // Gives a window that was minimised in place of the tray its own kind of window back.
     void leaveMinimised();
 
     void createControls();

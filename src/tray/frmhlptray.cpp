@@ -35,12 +35,13 @@ void frmHlp::hideToTray()
 {
     // Asked each time: a tray host that starts later takes the icon in by itself.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        leaveMinimised();
         hide();
         return;
     }
     // With nowhere to click, a hidden window could never come back; it is minimised instead. A
-    // tool window has no taskbar entry and cannot be minimised on X11, so meanwhile it becomes
-    // an ordinary window.
+    // tool window is left out of the task lists of several desktops, so it becomes an ordinary
+    // window until it is shown again from here, or hidden to a tray that has turned up meanwhile.
     if (!m_flagsBeforeMinimising) {
         const Qt::WindowFlags own = windowFlags();
         m_flagsBeforeMinimising = own;
@@ -54,21 +55,17 @@ void frmHlp::leaveMinimised()
     if (!m_flagsBeforeMinimising) {
         return;
     }
+    // Changing the kind of window hides it; the callers show or hide it next anyway.
     const Qt::WindowFlags own = *m_flagsBeforeMinimising;
     m_flagsBeforeMinimising.reset();
     const QPoint position = pos();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     setWindowFlags(own);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // When the window manager, not Qt, restored the window, Qt 6.4 on X11 leaves the "start
+    // minimised" hint on it, and every later showing would come up minimised. The window is hidden
+    // here, so it gets a fresh native window the next time it is shown.
+    destroy(true, false);
     move(position);
-}
-
-void frmHlp::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Restored from the taskbar: back to a tool window, once the window manager is done with it.
-    if (event->type() == QEvent::WindowStateChange && m_flagsBeforeMinimising && !isMinimized()) {
-        QMetaObject::invokeMethod(this, &frmHlp::mnuSpr_Click, Qt::QueuedConnection);
-    }
 }
 
 void frmHlp::cTray_OnIcon(int MouseButton)

@@ -90,10 +90,8 @@ void TrayIcon::CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int>
     if (!PopMenu) {
         return;
     }
-    // The owner comes forward with its menu when it is on screen; a hidden owner stays hidden.
-    if (m_hwnd && m_hwnd->isVisible()) {
-        m_hwnd->activateWindow();
-    }
+    // The owner is not brought forward first: QMenu grabs the pointer and keyboard itself, and on
+    // X11 a focus change to the owner arriving while the menu opens can close it again.
 
     QPoint at = QCursor::pos();
     if (Window && (X || Y)) {

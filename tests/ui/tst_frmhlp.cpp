@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace quimbly;
@@ -235,7 +236,12 @@ void TestFrmHlp::escapeHidesWhateverHasFocus()
     auto *target = window.findChild<QWidget *>(focus);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape, modifiers);
-    QVERIFY(!window.isVisible());
+    // Hidden to the tray; minimised where there is no notification area to come back from.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(!window.isVisible());
+    } else {
+        QVERIFY(window.isMinimized());
+    }
 }
 
 QTEST_MAIN(TestFrmHlp)
