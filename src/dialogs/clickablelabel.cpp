@@ -76,7 +76,8 @@ void ClickableLabel::mousePressEvent(QMouseEvent *event)
 void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     // Like a button: the click counts when the button is let go over the label it went down on.
-    const bool clickedHere = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool clickedHere =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (clickedHere) {

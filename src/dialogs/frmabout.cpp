@@ -134,7 +134,8 @@ void frmAbout::createControls()
     for (QLabel *link : {Label12, static_cast<QLabel *>(Label11)}) {
         paint(link, PanelColour, &LinkColour);
     }
-    for (QLabel *text : {Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label12, static_cast<QLabel *>(Label11)}) {
+    for (QLabel *text :
+         {Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label12, static_cast<QLabel *>(Label11)}) {
         fitToWidth(text);
     }
     // The panel lies behind everything drawn on it.

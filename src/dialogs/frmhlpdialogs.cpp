@@ -1,5 +1,4 @@
 #include "app/frmhlp.h"
-
 #include "dialogs/frmabout.h"
 
 // Opening the options and About windows from the main window.

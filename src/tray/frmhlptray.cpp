@@ -1,5 +1,4 @@
 #include "app/frmhlp.h"
-
 #include "dialogs/frmabout.h"
 #include "tray/traycodes.h"
 #include "tray/trayicon.h"
@@ -11,8 +10,8 @@
 
 // The main window's side of tray life: the icon, the tray menu, hiding and quitting.
 
-using quimbly::TrayMessage;
 using quimbly::trayEventCode;
+using quimbly::TrayMessage;
 
 void frmHlp::setUpTray()
 {

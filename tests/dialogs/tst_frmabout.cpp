@@ -90,11 +90,11 @@ void TestFrmAbout::controls_data()
     const QColor own;
     // Geometry at 15 twips per pixel.
     QTest::newRow("Label1") << "Label1" << QRect(8, 8, 49, 17) << "Адрес" << own << own << 0.0 << false << false;
-    QTest::newRow("Label2") << "Label2" << QRect(64, 8, 241, 18) << "quimbly/about" << QColor(Qt::white) << own
-                            << 0.0 << false << false;
+    QTest::newRow("Label2") << "Label2" << QRect(64, 8, 241, 18) << "quimbly/about" << QColor(Qt::white) << own << 0.0
+                            << false << false;
     QTest::newRow("Label3") << "Label3" << QRect(0, 40, 313, 185) << "" << Panel << own << 0.0 << false << false;
-    QTest::newRow("Label4") << "Label4" << QRect(8, 48, 297, 25) << "Команда «Квимбли»" << Panel << own << 13.5
-                            << false << true;
+    QTest::newRow("Label4") << "Label4" << QRect(8, 48, 297, 25) << "Команда «Квимбли»" << Panel << own << 13.5 << false
+                            << true;
     QTest::newRow("Label5") << "Label5" << QRect(24, 88, 97, 17) << "Код программы" << Panel << own << 8.25 << false
                             << false;
     QTest::newRow("Label6") << "Label6" << QRect(128, 88, 177, 17) << "Команда «Квимбли»" << Panel << own << 8.25
@@ -107,9 +107,8 @@ void TestFrmAbout::controls_data()
                             << false;
     QTest::newRow("Label10") << "Label10" << QRect(128, 136, 161, 17) << "Команда «Квимбли»" << Panel << own << 8.25
                              << false << false;
-    QTest::newRow("Label12") << "Label12" << QRect(8, 168, 297, 17)
-                             << "quimbly@example.org   www.example.org/quimbly" << Panel << Link << 8.25 << false
-                             << true;
+    QTest::newRow("Label12") << "Label12" << QRect(8, 168, 297, 17) << "quimbly@example.org   www.example.org/quimbly"
+                             << Panel << Link << 8.25 << false << true;
     QTest::newRow("Label11") << "Label11" << QRect(8, 207, 297, 17) << "Закрыть окно" << Panel << Link << 8.25 << true
                              << true;
 }

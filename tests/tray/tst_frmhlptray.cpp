@@ -1,5 +1,6 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmabout.h"
+#include "resources/appicon.h"
 #include "support/fixture.h"
 #include "support/startup.h"
 #include "tray/trayicon.h"
@@ -23,6 +24,8 @@ class TestFrmHlpTray : public QObject
 private slots:
     void init();
     void trayIsUpBeforeTheWindow();
+    void applicationIcon_data();
+    void applicationIcon();
     void trayClicks_data();
     void trayClicks();
     void otherCodesDoNothing();
@@ -83,6 +86,51 @@ void TestFrmHlpTray::trayIsUpBeforeTheWindow()
     QCOMPARE(icon->toolTip(), QStringLiteral("Квимбли"));
     QCOMPARE(icon->icon().cacheKey(), window.windowIcon().cacheKey());
     QCOMPARE(window.cTray->hwnd(), &window);
+}
+
+void TestFrmHlpTray::applicationIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("frame"); // pixels of solid blue at each edge
+    QTest::addColumn<int>("white"); // the first white pixel inside
+    QTest::newRow("16, drawn") << 16 << 1 << 1;
+    QTest::newRow("22, drawn") << 22 << 1 << 1;
+    QTest::newRow("24, from the SVG") << 24 << 1 << 2;
+    QTest::newRow("32, drawn") << 32 << 2 << 2;
+    QTest::newRow("48, drawn") << 48 << 3 << 3;
+    QTest::newRow("64, drawn") << 64 << 4 << 4;
+    QTest::newRow("128, from the SVG") << 128 << 8 << 8;
+}
+
+void TestFrmHlpTray::applicationIcon()
+{
+    QFETCH(int, size);
+    QFETCH(int, frame);
+    QFETCH(int, white);
+
+    const QIcon icon = quimbly::applicationIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {32, 32}, {48, 48}, {64, 64}}));
+    const QImage image = icon.pixmap(size, size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+
+    // A blue frame around a white field with a blue question mark in its middle.
+    const QColor blue(0, 0, 255);
+    const int last = size - 1;
+    for (const QPoint &edge : {QPoint(0, 0), QPoint(last, last), QPoint(last / 2, 0), QPoint(0, last / 2),
+                               QPoint(frame - 1, frame - 1), QPoint(last - frame + 1, last / 2)}) {
+        QCOMPARE(image.pixelColor(edge), blue);
+    }
+    QCOMPARE(image.pixelColor(white, white), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(last - white, last - white), QColor(Qt::white));
+    int blueInside = 0;
+    for (int y = size / 4; y < size * 3 / 4; ++y) {
+        blueInside += image.pixelColor(size / 2, y).blue() == 255 && image.pixelColor(size / 2, y).red() < 128;
+    }
+    QVERIFY(blueInside > 0);
+
+    // The window and the tray show this same icon.
+    frmHlp window;
+    QCOMPARE(window.windowIcon().pixmap(size, size).toImage(), image);
 }
 
 void TestFrmHlpTray::trayClicks_data()
@@ -288,9 +336,8 @@ void TestFrmHlpTray::quitRemovesTheIconFirst()
     QPointer<QSystemTrayIcon> icon = shownIcon(window);
     QVERIFY(icon && icon->isVisible());
     bool iconGoneAtExit = false;
-    const QMetaObject::Connection atExit = connect(qApp, &QCoreApplication::aboutToQuit, this, [&] {
-        iconGoneAtExit = icon && !icon->isVisible();
-    });
+    const QMetaObject::Connection atExit =
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { iconGoneAtExit = icon && !icon->isVisible(); });
     bool windowUntouched = false;
     QTimer::singleShot(0, &window, [&] {
         if (how == u"menu") {

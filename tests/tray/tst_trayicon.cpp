@@ -157,39 +157,39 @@ void TestTrayIcon::addModifyDelete_data()
     // Steps: "tip:T", "icon:red|green", "owner:first|second" write a property; "add", "modify"
     // and "delete" are the operations. Then what the notification area shows.
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("visible");
     QTest::addColumn<QString>("tip");
+    QTest::addColumn<bool>("visible");
     QTest::addColumn<QString>("icon");
 
-    QTest::newRow("nothing yet") << QStringList{"tip:A", "icon:red"} << false << "" << "";
-    QTest::newRow("add") << QStringList{"tip:A", "icon:red", "add"} << true << "A" << "red";
+    QTest::newRow("nothing yet") << QStringList{"tip:A", "icon:red"} << "" << false << "";
+    QTest::newRow("add") << QStringList{"tip:A", "icon:red", "add"} << "A" << true << "red";
     QTest::newRow("writes after add wait for modify")
-        << QStringList{"tip:A", "icon:red", "add", "tip:B", "icon:green"} << true << "A" << "red";
+        << QStringList{"tip:A", "icon:red", "add", "tip:B", "icon:green"} << "A" << true << "red";
     QTest::newRow("modify shows them") << QStringList{"tip:A", "icon:red", "add", "tip:B", "icon:green", "modify"}
-                                       << true << "B" << "green";
-    QTest::newRow("modify before add") << QStringList{"tip:A", "icon:red", "modify"} << false << "" << "";
-    QTest::newRow("delete before add") << QStringList{"tip:A", "delete"} << false << "" << "";
-    QTest::newRow("delete before add, then add") << QStringList{"tip:A", "icon:red", "delete", "add"} << true << "A"
-                                                 << "red";
-    QTest::newRow("delete") << QStringList{"tip:A", "icon:red", "add", "delete"} << false << "A" << "red";
-    QTest::newRow("modify after delete") << QStringList{"tip:A", "icon:red", "add", "delete", "tip:B", "modify"}
-                                         << false << "A" << "red";
-    QTest::newRow("second add changes nothing") << QStringList{"tip:A", "icon:red", "add", "tip:B", "add"} << true
-                                                << "A" << "red";
+                                       << "B" << true << "green";
+    QTest::newRow("modify before add") << QStringList{"tip:A", "icon:red", "modify"} << "" << false << "";
+    QTest::newRow("delete before add") << QStringList{"tip:A", "delete"} << "" << false << "";
+    QTest::newRow("delete before add, then add")
+        << QStringList{"tip:A", "icon:red", "delete", "add"} << "A" << true << "red";
+    QTest::newRow("delete") << QStringList{"tip:A", "icon:red", "add", "delete"} << "A" << false << "red";
+    QTest::newRow("modify after delete") << QStringList{"tip:A", "icon:red", "add", "delete", "tip:B", "modify"} << "A"
+                                         << false << "red";
+    QTest::newRow("second add changes nothing")
+        << QStringList{"tip:A", "icon:red", "add", "tip:B", "add"} << "A" << true << "red";
     QTest::newRow("add again after delete")
-        << QStringList{"tip:A", "icon:red", "add", "delete", "tip:B", "icon:green", "add"} << true << "B" << "green";
+        << QStringList{"tip:A", "icon:red", "add", "delete", "tip:B", "icon:green", "add"} << "B" << true << "green";
     QTest::newRow("new owner, modify names the icon added")
-        << QStringList{"owner:first", "tip:A", "icon:red", "add", "owner:second", "tip:B", "modify"} << true << "B"
+        << QStringList{"owner:first", "tip:A", "icon:red", "add", "owner:second", "tip:B", "modify"} << "B" << true
         << "red";
     QTest::newRow("new owner, delete names the icon added")
-        << QStringList{"owner:first", "tip:A", "icon:red", "add", "owner:second", "delete"} << false << "A" << "red";
+        << QStringList{"owner:first", "tip:A", "icon:red", "add", "owner:second", "delete"} << "A" << false << "red";
 }
 
 void TestTrayIcon::addModifyDelete()
 {
     QFETCH(QStringList, steps);
-    QFETCH(bool, visible);
     QFETCH(QString, tip);
+    QFETCH(bool, visible);
     QFETCH(QString, icon);
 
     const QMap<QString, QIcon> icons{{"red", solidIcon(Qt::red)}, {"green", solidIcon(Qt::green)}};
