@@ -21,7 +21,7 @@ TrayIcon::TrayIcon(QObject *parent) : QObject(parent), m_shown(new QSystemTrayIc
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::show()
+void TrayIcon::applyToShownIcon()
 {
     m_shown->setIcon(m_icon);
     m_shown->setToolTip(quimbly::trayToolTip(m_toolTipText));
@@ -33,7 +33,7 @@ void TrayIcon::Add()
     if (m_added) {
         return;
     }
-    show();
+    applyToShownIcon();
     m_shown->show();
     m_added = true;
 }
@@ -41,7 +41,7 @@ void TrayIcon::Add()
 void TrayIcon::Modify()
 {
     if (m_added) {
-        show();
+        applyToShownIcon();
     }
 }
 

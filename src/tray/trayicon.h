@@ -16,7 +16,8 @@ class QWidget;
 // One icon in the notification area on behalf of one owner window. Its properties only store:
 // nothing changes on screen until Add, Modify or Delete. The tray's mouse reports come back as one
 // event, OnIcon, carrying the low byte of the mouse message (2 left button released, 5 right
-// button released, see TrayMessage); CallPopupMenu opens a menu for the owner there.
+// button released, see TrayMessage); CallPopupMenu opens a menu for the owner there. Destroying
+// the component takes its icon away as well; the owner calls Delete first all the same.
 class TrayIcon final : public QObject
 {
     Q_OBJECT
@@ -73,7 +74,7 @@ protected:
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
-    void show();
+    void applyToShownIcon();
 
     QPointer<QWidget> m_hwnd;
     QIcon m_icon;
