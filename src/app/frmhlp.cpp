@@ -4,6 +4,7 @@
 #include "app/elementlistview.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
+#include "resources/appicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmHlp"));
     setWindowTitle(QStringLiteral("Квимбли"));
+    setWindowIcon(quimbly::applicationIcon());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
@@ -224,6 +226,9 @@ std::optional<int> frmHlp::Form_Load()
     setListItems(quimbly::startUpOrder(std::move(names)));
 
     showAboutAtStartUp();
+    if (m_quitting) {
+        return 0;
+    }
     return std::nullopt;
 }
 

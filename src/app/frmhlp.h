@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class frmAbout;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,7 @@ class QPushButton;
 class QStringListModel;
 class TaggedTimer;
 class frmOpt;
+class TrayIcon;
 
 // The main window: query field, element and attribute lines, article text and, when widened, the
 // element list. It owns the tray menu, the list's menu and the clipboard timer. The handlers only
@@ -74,6 +76,9 @@ public:
     QAction *ms3 = nullptr;
     QAction *ms4 = nullptr;
 
+    // The tray icon, from the tray set-up at start-up to the quit command.
+    TrayIcon *cTray = nullptr;
+
 public slots:
     void Command1_Click();
     void Command2_Click();
@@ -105,6 +110,8 @@ private:
     void hideToTray();
     // Shows the About window modally; start-up goes on when it is closed.
     void showAboutAtStartUp();
+    // Gives a window that was minimised in place of the tray its own kind of window back.
+    void leaveMinimised();
 
     void createControls();
     void createMenus();
@@ -134,6 +141,13 @@ private:
     QString m_lastClipboardWord;
     // The options window while it is open.
     QPointer<frmOpt> m_frmOpt;
+
+    // The single About window while it is open.
+    QPointer<frmAbout> m_about;
+    // Set by the quit command; start-up stops there when it comes during the About window.
+    bool m_quitting = false;
+    // The window's own flags while it is minimised as an ordinary window (no notification area).
+    std::optional<Qt::WindowFlags> m_flagsBeforeMinimising;
 };
 
 #endif

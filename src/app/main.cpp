@@ -1,4 +1,6 @@
 #include "app/frmhlp.h"
+#include "resources/appicon.h"
+#include "resources/version.h"
 
 #include <QApplication>
 
@@ -6,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quimbly"));
+    QApplication::setApplicationVersion(QLatin1StringView(quimbly::version::Text));
+    QApplication::setWindowIcon(quimbly::applicationIcon());
     // The window hides to the tray; only the quit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

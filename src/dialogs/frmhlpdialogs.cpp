@@ -1,9 +1,18 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmopt.h"
+#include "dialogs/frmabout.h"
 
 // Opening the options and About windows from the main window.
 
-void frmHlp::showAboutAtStartUp() {}
+void frmHlp::showAboutAtStartUp()
+{
+    m_about = new frmAbout(this);
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to this window only: an application-modal window would also block the tray icon, and
+    // the tray menu must stay usable, "Выход" included, while start-up waits here.
+    m_about->setWindowModality(Qt::WindowModal);
+    m_about->exec();
+}
 
 void frmHlp::mnuOpt_Click()
 {
@@ -16,4 +25,13 @@ void frmHlp::mnuOpt_Click()
     m_frmOpt->activateWindow();
 }
 
-void frmHlp::mnuAbout_Click() {}
+void frmHlp::mnuAbout_Click()
+{
+    if (!m_about) {
+        m_about = new frmAbout(this);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}

@@ -1,26 +1,91 @@
 #include "app/frmhlp.h"
+#include "dialogs/frmabout.h"
+#include "tray/traycodes.h"
+#include "tray/trayicon.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 
 // The main window's side of tray life: the icon, the tray menu, hiding and quitting.
 
-void frmHlp::setUpTray() {}
+using quimbly::trayEventCode;
+using quimbly::TrayMessage;
 
-void frmHlp::removeTrayIcon() {}
+void frmHlp::setUpTray()
+{
+    cTray = new TrayIcon(this);
+    connect(cTray, &TrayIcon::OnIcon, this, &frmHlp::cTray_OnIcon);
+    cTray->setHwnd(this);
+    cTray->setIcon(windowIcon());
+    cTray->setToolTipText(QStringLiteral("Квимбли"));
+    cTray->Add();
+}
+
+void frmHlp::removeTrayIcon()
+{
+    if (cTray) {
+        cTray->Delete();
+    }
+}
 
 void frmHlp::hideToTray()
 {
-    hide();
+    // Asked each time: a tray host that starts later takes the icon in by itself.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        leaveMinimised();
+        hide();
+        return;
+    }
+    // With nowhere to click, a hidden window could never come back; it is minimised instead. A
+    // tool window is left out of the task lists of several desktops, so it becomes an ordinary
+    // window until it is shown again from here, or hidden to a tray that has turned up meanwhile.
+    if (!m_flagsBeforeMinimising) {
+        const Qt::WindowFlags own = windowFlags();
+        m_flagsBeforeMinimising = own;
+        setWindowFlags((own & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint);
+    }
+    showMinimized();
+}
+
+void frmHlp::leaveMinimised()
+{
+    if (!m_flagsBeforeMinimising) {
+        return;
+    }
+    // Changing the kind of window hides it; the callers show or hide it next anyway.
+    const Qt::WindowFlags own = *m_flagsBeforeMinimising;
+    m_flagsBeforeMinimising.reset();
+    const QPoint position = pos();
+    setWindowFlags(own);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // When the window manager, not Qt, restored the window, Qt 6.4 on X11 leaves the "start
+    // minimised" hint on it, and every later showing would come up minimised. The window is hidden
+    // here, so it gets a fresh native window the next time it is shown.
+    destroy(true, false);
+    move(position);
 }
 
 void frmHlp::cTray_OnIcon(int MouseButton)
 {
-    Q_UNUSED(MouseButton);
+    if (MouseButton == trayEventCode(TrayMessage::LeftButtonUp)) {
+        mnuSpr_Click();
+    }
+    if (MouseButton == trayEventCode(TrayMessage::RightButtonUp) && cTray) {
+        cTray->CallPopupMenu(this, mnux, TrayIcon::PopupRightButton, std::nullopt, std::nullopt, mnuSpr);
+    }
 }
 
 void frmHlp::mnuSpr_Click()
 {
+    // During start-up the About window comes first; the main window appears once it is closed.
+    if (m_about && m_about->isModal()) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    leaveMinimised();
     show();
     raise();
     activateWindow();
@@ -28,7 +93,14 @@ void frmHlp::mnuSpr_Click()
 
 void frmHlp::mnuQuit_Click()
 {
-    // exit() leaves the event loop without asking the windows to close, which would be refused.
+    if (cTray) {
+        cTray->Delete();
+        cTray->deleteLater();
+        cTray = nullptr;
+    }
+    m_quitting = true;
+    // quit() would first ask every window to close, and this one refuses. exit() leaves every
+    // running event loop, also those of an open menu or modal window, without another event.
     QCoreApplication::exit(0);
 }
 

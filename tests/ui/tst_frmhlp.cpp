@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
 #include "app/taggedtimer.h"
 #include "support/fixture.h"
+#include "support/startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace quimbly;
@@ -170,7 +172,7 @@ void TestFrmHlp::startUpListsNamesInOrder()
     QVERIFY(here.writeTags({"вступление", ">>: <UL>", "-\\*", ">>: <TABLE> — таблица", "##:BORDER", "текст", "-\\*",
                             ">>: <a>", "-\\*", ">>: <A>", "-\\*", ">>: <TABLE>", "-\\*", ">>:", ">>: <"}));
     frmHlp window;
-    QCOMPARE(window.Form_Load(), std::nullopt);
+    QCOMPARE(test::loadWindow(window), std::nullopt);
     QCOMPARE(window.listItems(), (QStringList{"A", "TABLE", "TABLE", "UL", "a"}));
     QCOMPARE(window.List1->model()->rowCount(), 5);
 }
@@ -180,7 +182,7 @@ void TestFrmHlp::startUpWithoutRecords()
     test::WorkingDirectory here;
     QVERIFY(here.writeTags({"ни одной записи"}));
     frmHlp window;
-    QCOMPARE(window.Form_Load(), std::nullopt);
+    QCOMPARE(test::loadWindow(window), std::nullopt);
     QVERIFY(window.listItems().isEmpty());
 }
 
@@ -234,7 +236,12 @@ void TestFrmHlp::escapeHidesWhateverHasFocus()
     auto *target = window.findChild<QWidget *>(focus);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Escape, modifiers);
-    QVERIFY(!window.isVisible());
+    // Hidden to the tray; minimised where there is no notification area to come back from.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(!window.isVisible());
+    } else {
+        QVERIFY(window.isMinimized());
+    }
 }
 
 QTEST_MAIN(TestFrmHlp)

@@ -1,0 +1,31 @@
+#ifndef QUIMBLY_DIALOGS_CLICKABLELABEL_H
+#define QUIMBLY_DIALOGS_CLICKABLELABEL_H
+
+#include <QLabel>
+
+// A label that acts like a link: a left click on it, or the press action of assistive
+// technology, emits clicked(). It never takes the keyboard focus.
+class ClickableLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ClickableLabel(const QString &text, QWidget *parent = nullptr);
+    ~ClickableLabel() override;
+    Q_DISABLE_COPY_MOVE(ClickableLabel)
+
+public slots:
+    void click();
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+#endif
