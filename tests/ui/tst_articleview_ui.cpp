@@ -1,5 +1,6 @@
 #include "app/frmhlp.h"
 #include "support/fixture.h"
+#include "support/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,18 +91,9 @@ const Fields Unfinished = shown("Элемент:  <UL>", "Атрибуты: TYPE
 const Fields Cleared = shown("", "", "", false);
 const Fields Untouched = shown("", "", "", true);
 
-// Start-up ends with the About window shown modally; close any modal window it opens.
 bool load(frmHlp &window)
 {
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-    });
-    closer.start();
-    return !window.Form_Load().has_value();
+    return !test::loadWindow(window).has_value();
 }
 
 // Closes every modal box that appears while it lives, keeping their texts.

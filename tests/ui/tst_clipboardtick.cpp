@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
 #include "app/taggedtimer.h"
 #include "support/fixture.h"
+#include "support/startup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,15 +28,7 @@ struct StartedWindow final
                 {">>: <TABLE> таблица", "##:BORDER", "Таблица.", "-\\*", ">>: <BR> перевод строки", "-\\*"})) {
             return false;
         }
-        // Start-up may show a modal window; whatever comes up is closed, so that it goes on.
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        });
-        closer.start(20);
-        return !window.Form_Load().has_value() && window.listItems() == QStringList{"BR", "TABLE"};
+        return !test::loadWindow(window).has_value() && window.listItems() == QStringList{"BR", "TABLE"};
     }
 };
 
