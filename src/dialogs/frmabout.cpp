@@ -3,6 +3,7 @@
 #include "app/twips.h"
 #include "dialogs/aboutcaption.h"
 #include "dialogs/clickablelabel.h"
+#include "dialogs/fittowidth.h"
 #include "resources/version.h"
 
 #include <QFrame>
@@ -31,19 +32,6 @@ QFont panelFont(qreal points, bool underline = false)
     font.setWeight(QFont::Bold);
     font.setUnderline(underline);
     return font;
-}
-
-// Where the designed font is missing, the one Qt falls back to may be wider: the text then gets
-// smaller rather than cut off.
-void fitToWidth(QLabel *label)
-{
-    constexpr qreal Smallest = 6.0;
-    QFont font = label->font();
-    while (font.pointSizeF() > Smallest &&
-           QFontMetricsF(font).horizontalAdvance(label->text()) > label->contentsRect().width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    }
-    label->setFont(font);
 }
 
 void paint(QLabel *label, const QColor &background, const QColor *text = nullptr)

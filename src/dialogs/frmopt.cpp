@@ -3,6 +3,7 @@
 #include "app/frmhlp.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
+#include "dialogs/fittowidth.h"
 #include "dialogs/fontsize.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@ QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption
     box->setObjectName(QLatin1StringView(name));
     box->setGeometry(geometry);
     box->setChecked(ticked);
+    fitToWidth(box);
     return box;
 }
 

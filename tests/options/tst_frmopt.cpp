@@ -71,6 +71,7 @@ private slots:
     void controls_data();
     void controls();
     void tabOrder();
+    void captionsFit();
     void lists();
     void switchesRoundTrip_data();
     void switchesRoundTrip();
@@ -168,6 +169,20 @@ void TestFrmOpt::controls()
         QCOMPARE(combo->currentText(), text);
     } else {
         QFAIL("unexpected kind of control");
+    }
+}
+
+void TestFrmOpt::captionsFit()
+{
+    // With whatever font stands in for the designed one, no caption is cut off by its box.
+    frmHlp main;
+    const QPointer<frmOpt> options = openOptions(main);
+    QVERIFY(options);
+    const QList<QCheckBox *> boxes = options->findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 7);
+    for (const QCheckBox *box : boxes) {
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+        QVERIFY(box->font().pointSizeF() >= 6.0);
     }
 }
 
