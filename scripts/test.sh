@@ -15,6 +15,6 @@ run_suite() {
 }
 
 run_suite build/debug -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUIMBLY_SANITIZE=ON
 exit $status
