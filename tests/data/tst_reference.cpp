@@ -43,6 +43,7 @@ private slots:
 private:
     QByteArray m_packed;
     QStringList m_lines;
+    QStringList m_textLines; // the lines of articles that the text box shows as they stand
     QList<Article> m_articles;
 };
 
@@ -79,8 +80,11 @@ void TestReference::initTestCase()
             open = &m_articles.last(); // the previous one stays unterminated
         } else if (isAttributesLine(line)) {
             ++open->attributeLines;
-        } else if (!line.trimmed().isEmpty()) {
-            ++open->textLines;
+        } else {
+            m_textLines.append(line);
+            if (!line.trimmed().isEmpty()) {
+                ++open->textLines;
+            }
         }
         return ScanStep::Continue;
     }));
@@ -135,8 +139,15 @@ void TestReference::articlesHaveAttributesAndText()
     }
 }
 
+// The article box wraps what does not fit its width, and about 64 characters of the field font fit
+// on a line, so longer text lines would break raggedly. Record and attributes lines are not shown as
+// article text and only have to stay short enough for the list and the caption.
 void TestReference::linesFitTheTextBox()
 {
+    QVERIFY(!m_textLines.isEmpty());
+    for (const QString &line : std::as_const(m_textLines)) {
+        QVERIFY2(line.size() <= 64, qPrintable(line));
+    }
     for (const QString &line : std::as_const(m_lines)) {
         QVERIFY2(line.size() <= 90, qPrintable(line));
     }
