@@ -31,8 +31,8 @@ std::optional<QByteArray> encodeWindows1251(QStringView text, qsizetype *badInde
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const QByteArray code = encoder.encode(QStringView(&c, 1));
-        const bool representable = code.size() == 1 && static_cast<unsigned char>(code[0]) >= 32
-                                   && QString(decoder.decode(code)) == QStringView(&c, 1);
+        const bool representable = code.size() == 1 && static_cast<unsigned char>(code[0]) >= 32 &&
+                                   QString(decoder.decode(code)) == QStringView(&c, 1);
         if (!representable) {
             if (badIndex) {
                 *badIndex = i;
@@ -62,7 +62,7 @@ PackResult packSource(QStringView source)
 
     QHash<QString, int> recordLine; // element name -> source line of its record
     QList<Alias> aliases;
-    int openRecord = 0;             // source line of the record whose article is open, 0 outside
+    int openRecord = 0; // source line of the record whose article is open, 0 outside
     QString openName;
 
     const QList<QStringView> lines = source.split(u'\n');
@@ -120,8 +120,8 @@ PackResult packSource(QStringView source)
             continue;
         }
         if (name != name.toUpper()) {
-            problem(number, QStringLiteral("имя элемента %1 содержит строчные буквы; имена пишутся прописными")
-                                .arg(name));
+            problem(number,
+                    QStringLiteral("имя элемента %1 содержит строчные буквы; имена пишутся прописными").arg(name));
         }
         if (const auto previous = recordLine.constFind(name); previous != recordLine.cend()) {
             problem(number, QStringLiteral("элемент %1 уже описан в строке %2").arg(name).arg(*previous));
@@ -150,7 +150,7 @@ PackResult packSource(QStringView source)
     }
 
     std::stable_sort(result.problems.begin(), result.problems.end(),
-              [](const Problem &a, const Problem &b) { return a.line < b.line; });
+                     [](const Problem &a, const Problem &b) { return a.line < b.line; });
     if (!result.problems.isEmpty()) {
         result.stored.clear();
     }

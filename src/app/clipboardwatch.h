@@ -22,8 +22,8 @@ struct ClipboardWord
 // One tick of the clipboard watch: the element that a copied text names, or nothing. The text
 // must begin with "<"; the name runs from its second character up to the first '>', space or CR.
 // Its upper-cased form must differ from the last recognised key and equal one of the list's items
-// exactly; an empty name is no element, whatever the list holds. Only the first characters of the text are looked at, so a clipboard of many megabytes
-// costs no more than a short one.
+// exactly; an empty name is no element, whatever the list holds. Only the first characters of the text are looked at,
+// so a clipboard of many megabytes costs no more than a short one.
 std::optional<ClipboardWord> recogniseClipboardWord(QStringView text, const QStringList &items, QStringView lastKey);
 
 } // namespace quimbly

@@ -124,7 +124,11 @@ private:
     // The selected row of the list, -1 when no item is selected.
     qsizetype selectedListRow() const;
     // How a rearranged list treats the row it selects.
-    enum class Selection { Choose, Keep };
+    enum class Selection
+    {
+        Choose,
+        Keep
+    };
     // Puts new items into the list, hidden while they change, makes the given row current and
     // selected (none: no item) and gives the list back its visibility and, when shown, the focus.
     // A chosen row shows its article like the user's choice; a kept one only stays selected.

@@ -1,9 +1,9 @@
 #include "app/articleview.h"
 #include "app/frmhlp.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
 

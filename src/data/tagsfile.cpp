@@ -52,15 +52,14 @@ std::optional<FileError> TagsFile::scan(const Visitor &visit) const
     }
 
     QByteArray block(BlockSize, Qt::Uninitialized);
-    QByteArray carry;             // the start of a line that runs on into the next block
-    bool skipLineFeed = false;    // the last block ended with a CR whose LF may follow
+    QByteArray carry;          // the start of a line that runs on into the next block
+    bool skipLineFeed = false; // the last block ended with a CR whose LF may follow
     bool anyByte = false;
 
     for (;;) {
         const qint64 got = file.read(block.data(), BlockSize);
         if (got < 0) {
-            return FileError{absolutePath(m_path),
-                             QStringLiteral("ошибка чтения (%1)").arg(file.errorString())};
+            return FileError{absolutePath(m_path), QStringLiteral("ошибка чтения (%1)").arg(file.errorString())};
         }
         if (got == 0) {
             break;

@@ -19,7 +19,11 @@ struct FileError
     QString message() const;
 };
 
-enum class ScanStep { Continue, Stop };
+enum class ScanStep
+{
+    Continue,
+    Stop
+};
 
 // Sequential reader of the reference file. Each scan opens the file, hands every stored line (without
 // its line end) to the visitor, and closes the file again; nothing is kept between scans and the

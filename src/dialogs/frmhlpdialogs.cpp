@@ -1,6 +1,6 @@
 #include "app/frmhlp.h"
-#include "dialogs/frmopt.h"
 #include "dialogs/frmabout.h"
+#include "dialogs/frmopt.h"
 
 // Opening the options and About windows from the main window.
 

@@ -257,8 +257,22 @@ void TestClipboardWatch::upperCasingKeepsHalf()
     }
 
     // Texts of characters that grow, shrink, need a pair of code units or are halves of one.
-    const QStringList pieces{"a", "ß", "ﬁ", "ŉ", "ΐ", "ς", "i", "j", "į", "\u0307", "\u0301", "İ", "я",
-                             "\U00010428", QString(QChar(0xd801)), QString(QChar(0xdc28))};
+    const QStringList pieces{"a",
+                             "ß",
+                             "ﬁ",
+                             "ŉ",
+                             "ΐ",
+                             "ς",
+                             "i",
+                             "j",
+                             "į",
+                             "\u0307",
+                             "\u0301",
+                             "İ",
+                             "я",
+                             "\U00010428",
+                             QString(QChar(0xd801)),
+                             QString(QChar(0xdc28))};
     QRandomGenerator random(7);
     bool shrank = false;
     for (int round = 0; round < 20000; ++round) {

@@ -65,8 +65,7 @@ void TestElementList::startUpOrder_data()
     QTest::newRow("duplicates kept, adjacent") << QStringList{"B", "A", "B"} << QStringList{"A", "B", "B"};
     QTest::newRow("upper case first") << QStringList{"a", "B", "A", "b"} << QStringList{"A", "B", "a", "b"};
     QTest::newRow("proper prefix first") << QStringList{"TBODY", "TB", "T"} << QStringList{"T", "TB", "TBODY"};
-    QTest::newRow("digits, Latin, Cyrillic") << QStringList{"Я", "Z", "1", "!--"}
-                                             << QStringList{"!--", "1", "Z", "Я"};
+    QTest::newRow("digits, Latin, Cyrillic") << QStringList{"Я", "Z", "1", "!--"} << QStringList{"!--", "1", "Z", "Я"};
     QTest::newRow("empty") << QStringList{} << QStringList{};
 }
 
@@ -97,8 +96,8 @@ void TestElementList::readNames_data()
     QTest::newRow("no record line") << QStringList{"просто текст", "##:X", "-\\*"} << QStringList{};
     QTest::newRow("too short for a name") << QStringList{">>:", ">>: <", ">>: <B>"} << QStringList{"B"};
     QTest::newRow("empty name") << QStringList{">>: <>", ">>: < x"} << QStringList{};
-    QTest::newRow("alias keeps its own name") << QStringList{">>: <H2>&&H1", "-\\*", ">>: <H1>"}
-                                              << QStringList{"H2", "H1"};
+    QTest::newRow("alias keeps its own name")
+        << QStringList{">>: <H2>&&H1", "-\\*", ">>: <H1>"} << QStringList{"H2", "H1"};
     QTest::newRow("name as written") << QStringList{">>: <tt>", ">>: <Б>"} << QStringList{"tt", "Б"};
 }
 

@@ -52,8 +52,7 @@ void TestDecrypt::deCrypt_data()
     QTest::newRow("odd control codes -> 207..238") << bytes({0, 97, 31}) << bytes({207, 89, 238});
     QTest::newRow("even control codes -> 216..247") << bytes({97, 0, 97, 31}) << bytes({80, 216, 80, 247});
     QTest::newRow("record prefix") << QByteArray("OFK") << QByteArray(">>:");
-    QTest::newRow("parity counts from the first byte")
-        << QByteArray("OFKOFK") << QByteArray(">>:G5C");
+    QTest::newRow("parity counts from the first byte") << QByteArray("OFKOFK") << QByteArray(">>:G5C");
 }
 
 void TestDecrypt::deCrypt()

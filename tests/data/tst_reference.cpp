@@ -14,7 +14,7 @@ namespace {
 struct Article
 {
     QString name;
-    int line = 0;                // 1-based line of the record in tags.dat
+    int line = 0; // 1-based line of the record in tags.dat
     std::optional<QString> alias;
     int attributeLines = 0;
     int textLines = 0;
@@ -158,16 +158,17 @@ void TestReference::coversTheElements_data()
     QTest::addColumn<QString>("name");
     // Every element of the current standard, the roots of SVG and MathML, the obsolete ones authors
     // still meet, the doctype, the comment and the article on global attributes.
-    const QStringList names = QStringLiteral(
-        "HTML HEAD TITLE BASE LINK META STYLE BODY ARTICLE SECTION NAV ASIDE H1 H2 H3 H4 H5 H6 HGROUP "
-        "HEADER FOOTER ADDRESS P HR PRE BLOCKQUOTE OL UL MENU LI DL DT DD FIGURE FIGCAPTION MAIN SEARCH "
-        "DIV A EM STRONG SMALL S CITE Q DFN ABBR RUBY RT RP DATA TIME CODE VAR SAMP KBD SUB SUP I B U "
-        "MARK BDI BDO SPAN BR WBR INS DEL PICTURE SOURCE IMG IFRAME EMBED OBJECT VIDEO AUDIO TRACK MAP "
-        "AREA TABLE CAPTION COLGROUP COL TBODY THEAD TFOOT TR TD TH FORM LABEL INPUT BUTTON SELECT DATALIST "
-        "OPTGROUP OPTION TEXTAREA OUTPUT PROGRESS METER FIELDSET LEGEND SELECTEDCONTENT DETAILS SUMMARY "
-        "DIALOG SCRIPT NOSCRIPT TEMPLATE SLOT CANVAS SVG MATH FONT CENTER FRAME FRAMESET NOFRAMES MARQUEE "
-        "TT BIG STRIKE ACRONYM APPLET BASEFONT DIR !DOCTYPE !-- GLOBAL"
-    ).split(u' ');
+    const QStringList names =
+        QStringLiteral(
+            "HTML HEAD TITLE BASE LINK META STYLE BODY ARTICLE SECTION NAV ASIDE H1 H2 H3 H4 H5 H6 HGROUP "
+            "HEADER FOOTER ADDRESS P HR PRE BLOCKQUOTE OL UL MENU LI DL DT DD FIGURE FIGCAPTION MAIN SEARCH "
+            "DIV A EM STRONG SMALL S CITE Q DFN ABBR RUBY RT RP DATA TIME CODE VAR SAMP KBD SUB SUP I B U "
+            "MARK BDI BDO SPAN BR WBR INS DEL PICTURE SOURCE IMG IFRAME EMBED OBJECT VIDEO AUDIO TRACK MAP "
+            "AREA TABLE CAPTION COLGROUP COL TBODY THEAD TFOOT TR TD TH FORM LABEL INPUT BUTTON SELECT DATALIST "
+            "OPTGROUP OPTION TEXTAREA OUTPUT PROGRESS METER FIELDSET LEGEND SELECTEDCONTENT DETAILS SUMMARY "
+            "DIALOG SCRIPT NOSCRIPT TEMPLATE SLOT CANVAS SVG MATH FONT CENTER FRAME FRAMESET NOFRAMES MARQUEE "
+            "TT BIG STRIKE ACRONYM APPLET BASEFONT DIR !DOCTYPE !-- GLOBAL")
+            .split(u' ');
     for (const QString &name : names) {
         QTest::newRow(qPrintable(name)) << name;
     }

@@ -63,8 +63,7 @@ void TestTagsFile::lineEnds_data()
     QTest::newRow("CR") << QByteArray("a\rb\rc\r") << abc;
     QTest::newRow("mixed") << QByteArray("a\r\nb\nc\r") << abc;
     QTest::newRow("no end after the last line") << QByteArray("a\r\nb\r\nc") << abc;
-    QTest::newRow("empty lines are lines") << QByteArray("a\r\n\r\n\nc\r\n")
-                                           << QList<QByteArray>{"a", "", "", "c"};
+    QTest::newRow("empty lines are lines") << QByteArray("a\r\n\r\n\nc\r\n") << QList<QByteArray>{"a", "", "", "c"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rc") << QList<QByteArray>{"a", "", "c"};
     QTest::newRow("a single line end") << QByteArray("\r\n") << QList<QByteArray>{""};
     QTest::newRow("any byte but CR and LF is text")

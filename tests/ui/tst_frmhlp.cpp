@@ -155,8 +155,8 @@ void TestFrmHlp::menus()
     QCOMPARE(items(window.mnux), (QStringList{"mnuSpr=Справочник", "mnuOpt=Настройки...", "mnuAbout=О программе...",
                                               "m1=-", "mnuQuit=Выход"}));
     QCOMPARE(window.mnu2->title(), QStringLiteral("mnu2"));
-    QCOMPARE(items(window.mnu2), (QStringList{"m2=-", "ms0=Сортировать по алфавиту", "ms1=В обратном порядке",
-                                              "m3=-", "ms3=Совпадают с...", "ms4=Поиск в тексте..."}));
+    QCOMPARE(items(window.mnu2), (QStringList{"m2=-", "ms0=Сортировать по алфавиту", "ms1=В обратном порядке", "m3=-",
+                                              "ms3=Совпадают с...", "ms4=Поиск в тексте..."}));
     for (QMenu *menu : {window.mnux, window.mnu2}) {
         for (QAction *action : menu->actions()) {
             QVERIFY(action->shortcut().isEmpty());
