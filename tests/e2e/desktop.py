@@ -715,6 +715,25 @@ class DesktopTestCase(unittest.TestCase):
         return (app is not None and self.main_x_window(program) is None
                 and not any(window.name == MAIN_TITLE for window in top_windows(app)))
 
+    def wait_for_main_window_hidden(self, program):
+        """Waits until the main window is off the screen and the program has lost the focus with it.
+
+        Qt's X11 plugin takes a FocusOut for the application's loss of focus only when no FocusIn
+        follows within 100 ms; a popup menu that opens just when that delay runs out is closed again
+        at once. On a loaded machine a right click on the tray icon soon after hiding lands just then,
+        so after the focus has left the window at the X server this waits past that delay and then
+        makes one call that the program answers from its event loop, which runs the timer.
+        """
+        wait_for("the main window to hide", lambda: self.main_window_gone(program))
+        def focus_elsewhere():
+            try:
+                return x_property(x_focus(), "_NET_WM_PID") != str(program.pid)
+            except AssertionError:  # no window has the focus
+                return True
+        wait_for("the focus to leave the program's windows", focus_elsewhere)
+        time.sleep(0.3)  # Qt's focus-out delay of 100 ms, with room for a busy machine.
+        program.app()
+
     def activate(self, window):
         """Makes an X window the active one, as a click on its task button would, and waits for it to
         have the keyboard focus."""

@@ -76,7 +76,7 @@ class TrayTest(DesktopTestCase):
 
         # The window manager's close (Alt+F4, as the title bar's close button): hidden, not ended.
         self.close_with_window_manager(self.main_x_window(program))
-        wait_for("the main window to hide", lambda: self.main_window_gone(program))
+        self.wait_for_main_window_hidden(program)
         self.screenshot("hidden-by-close")
         self.assertTrue(program.running())
         self.assertTrue(self.desktop.tray_icons(), "the icon left the tray with the window")
@@ -166,7 +166,7 @@ class TrayTest(DesktopTestCase):
                  lambda: not any(w.name == OPTIONS_TITLE for w in top_windows(program.app())))
 
         self.close_with_window_manager(self.main_x_window(program))
-        wait_for("the main window to hide", lambda: self.main_window_gone(program))
+        self.wait_for_main_window_hidden(program)
         self.screenshot("hidden")
 
         # Another program owns the clipboard from now on, as an editor that copied a tag does.
@@ -178,7 +178,7 @@ class TrayTest(DesktopTestCase):
 
     def press_and_wait_hidden(self, program, key):
         press_keys(key)
-        wait_for(f"the main window to hide on {key}", lambda: self.main_window_gone(program))
+        self.wait_for_main_window_hidden(program)
         self.assertTrue(self.desktop.tray_icons())
 
     def copy_to_clipboard(self, text):
@@ -254,7 +254,7 @@ class NoTrayTest(DesktopTestCase):
         # Now there is a tray to hide to: Esc hides instead of minimising.
         self.activate(self.main_x_window(program))
         press_keys("Escape")
-        wait_for("the main window to hide", lambda: self.main_window_gone(program))
+        self.wait_for_main_window_hidden(program)
         hidden = self.main_x_window(program, visible=False)
         self.assertNotEqual(hidden and x_wm_state(hidden), "Iconic", "minimised although a tray is there")
 
