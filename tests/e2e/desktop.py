@@ -10,6 +10,7 @@ Waiting is always for a condition with a time limit, never a fixed sleep: the li
 because a loaded machine or a sanitizer build is slow, and a passing test never waits them out.
 """
 
+import collections
 import os
 import re
 import shutil
@@ -23,6 +24,7 @@ import warnings
 # pyatspi itself calls deprecated Atspi functions; their warnings would only bury the test output.
 warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 MAIN_TITLE = "Квимбли"
 ABOUT_TITLE_PREFIX = "About QUIMBLY"
@@ -94,10 +96,31 @@ def names_in_source(text):
     return names
 
 
+def article_in_source(text, name):
+    """The article of an element in a reference source, as the main window shows it: the element
+    line (Label1), the attributes line (Label2, empty when there is none) and the text (Text2, one
+    line each, in file order)."""
+    lines = text.splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith(">>:") and names_in_source(line) == [name])
+    element, attributes, body = "Элемент: " + lines[start][3:], "", []
+    for line in lines[start + 1:]:
+        if line in (">>:", "-\\*"):
+            break
+        if line.startswith("##:"):
+            attributes = "Атрибуты: " + line[3:]
+        else:
+            body.append(line)
+    return element, attributes, body
+
+
+def bundled_source():
+    with open(os.path.join(setting("QUIMBLY_SOURCE_DIR"), "data", "reference.txt"), encoding="utf-8") as file:
+        return file.read()
+
+
 def bundled_names():
     """The element names of the reference the build packs into tags.dat, in file order."""
-    with open(os.path.join(setting("QUIMBLY_SOURCE_DIR"), "data", "reference.txt"), encoding="utf-8") as file:
-        return names_in_source(file.read())
+    return names_in_source(bundled_source())
 
 
 def run(*command, timeout=TIMEOUT):
@@ -112,9 +135,12 @@ def run(*command, timeout=TIMEOUT):
 # --- X window tree ------------------------------------------------------------------------------
 
 
-def x_windows(name_regex, pid=None):
-    """Ids of the visible top-level windows whose title matches, optionally of one process."""
-    command = ["xdotool", "search", "--onlyvisible", "--name", name_regex]
+def x_windows(name_regex, pid=None, visible=True):
+    """Ids of the top-level windows whose title matches, optionally of one process; by default
+    only those on the screen (mapped), otherwise also hidden and minimised ones."""
+    command = ["xdotool", "search", "--name", name_regex]
+    if visible:
+        command[2:2] = ["--onlyvisible"]
     if pid is not None:
         command[2:2] = ["--all", "--pid", str(pid)]
     result = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT)
@@ -145,13 +171,70 @@ def x_geometry(window):
     return tuple(int(fields[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
+def x_property(window, name):
+    """The value of a window property as xprop prints it after "=", or None when it is not set."""
+    result = subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True, timeout=TIMEOUT)
+    _, equals, value = result.stdout.partition("=")
+    return value.strip() if result.returncode == 0 and equals else None
+
+
+def x_window_types(window):
+    """The kinds of window the program asks for (_NET_WM_WINDOW_TYPE), most wanted first."""
+    value = x_property(window, "_NET_WM_WINDOW_TYPE")
+    return [atom.strip() for atom in value.split(",")] if value else []
+
+
+def x_net_wm_states(window):
+    """The window manager's states of a window (_NET_WM_STATE), such as _NET_WM_STATE_HIDDEN."""
+    value = x_property(window, "_NET_WM_STATE")
+    return {atom.strip() for atom in value.split(",")} if value else set()
+
+
+def x_wm_state(window):
+    """The ICCCM state the window manager gives a top-level window: Normal, Iconic, Withdrawn or
+    None when it has none (never mapped)."""
+    result = subprocess.run(["xprop", "-id", str(window), "WM_STATE"], capture_output=True, text=True,
+                            timeout=TIMEOUT)
+    match = re.search(r"window state: (\w+)", result.stdout)
+    return match.group(1) if match else None
+
+
+def x_viewable(window):
+    """Whether a window is on the screen: mapped, and all its ancestors too. False once it is gone."""
+    result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=TIMEOUT)
+    return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+
+
 def press_keys(*keys):
     """Real key presses through the X test extension, into the focused window."""
     run("xdotool", "key", "--clearmodifiers", *keys)
 
 
+def type_text(text):
+    """Types text with real key presses into the focused window."""
+    run("xdotool", "type", "--clearmodifiers", text)
+
+
+def pointer():
+    """Where the mouse pointer is: x, y."""
+    fields = dict(field.split(":", 1) for field in run("xdotool", "getmouselocation").split())
+    return int(fields["x"]), int(fields["y"])
+
+
+def move_pointer(x, y):
+    """Moves the mouse pointer and waits until the X server has it there.
+
+    Not `mousemove --sync`: xdotool 3.20160805 then waits for the pointer to move, and when it is
+    already at the place it gives up only after 15 s (a second click at the same place, such as the
+    close link of the next About window).
+    """
+    run("xdotool", "mousemove", str(x), str(y))
+    wait_for(f"the pointer at {x},{y}", lambda: pointer() == (x, y))
+
+
 def click_at(x, y, button=1):
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+    move_pointer(x, y)
+    run("xdotool", "click", str(button))
 
 
 # --- AT-SPI ---------------------------------------------------------------------------------------
@@ -185,6 +268,12 @@ def is_showing(accessible):
     return "showing" in states(accessible)
 
 
+# Roles whose children are only the items of a list: a search for anything else need not read the
+# hundreds of items of the element list, one bus call each.
+LISTS = {"list", "list box", "table", "tree table"}
+LIST_ITEMS = {None, "list item", "table cell"}
+
+
 def find_all(root, role=None, name=None, predicate=None):
     """Descendants of root (depth first) with the given role name and accessible name."""
     found = []
@@ -193,10 +282,12 @@ def find_all(root, role=None, name=None, predicate=None):
         node = stack.pop()
         if node is None:
             continue
-        if node is not root and (role is None or node.getRoleName() == role) and (name is None or node.name == name):
+        node_role = node.getRoleName()
+        if node is not root and (role is None or node_role == role) and (name is None or node.name == name):
             if predicate is None or predicate(node):
                 found.append(node)
-        stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+        if node is root or node_role not in LISTS or role in LIST_ITEMS:
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
     return found
 
 
@@ -216,6 +307,18 @@ def list_items(list_accessible):
     return [items.getChildAtIndex(i).name for i in range(items.childCount)]
 
 
+def text_of(accessible):
+    """What an editable text field holds, as the program shows it."""
+    return fresh(accessible).queryText().getText(0, -1)
+
+
+def description_of(accessible):
+    """The accessible description: Qt gives a widget's tooltip there when it has no description of
+    its own. The article's labels carry their caption as tooltip and a fixed field name as accessible
+    name, so their text is read here."""
+    return fresh(accessible).description
+
+
 def extents(accessible):
     """Where the widget is on the screen: x, y, width, height."""
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -230,6 +333,67 @@ def centre(accessible):
 def click(accessible, button=1):
     """A real mouse click in the middle of a widget, where AT-SPI says it is on the screen."""
     click_at(*centre(accessible), button=button)
+
+
+class AccessibleEvents:
+    """Accessible events of some kinds, collected as the programs send them.
+
+    Some things never appear in the accessible tree: Qt leaves popup menus out of the children of
+    their application, so a menu is found through the event that tells it is showing. A program
+    sends only the events that somebody listens to, and asks who listens when it starts: create
+    this before starting the program. The events wait in the session bus until collect() reads them.
+    """
+
+    def __init__(self, *kinds):
+        self.kinds = kinds
+        self.events = []
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self.events.append, kind)
+
+    def collect(self):
+        """All the events so far, those not yet read included."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.events
+
+    def close(self):
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.events.append, kind)
+
+
+def gray_pixels(image, box):
+    """The grey levels (0 to 255) of a box of an image file, row by row."""
+    x, y, width, height = box
+    data = subprocess.run(["/usr/bin/convert", image, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                           "-colorspace", "gray", "-depth", "8", "pgm:-"], capture_output=True, timeout=TIMEOUT,
+                          check=True).stdout
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    columns, rows = int(header.group(1)), int(header.group(2))
+    pixels = data[header.end():]
+    return [pixels[row * columns:(row + 1) * columns] for row in range(rows)]
+
+
+def stroke_width(image, box):
+    """How thick the strokes of the text in a box of a screenshot are: the mean length of the
+    horizontal runs of ink, in pixels.
+
+    The commonest grey is the background (also under a highlight); ink is what differs from it by
+    more than 100 of 255. Upright strokes of a regular face are one or two pixels wide, of a bold
+    face two or three: a bold text has clearly longer runs than a regular one of the same font.
+    """
+    rows = gray_pixels(image, box)
+    background = collections.Counter(value for row in rows for value in row).most_common(1)[0][0]
+    runs = []
+    for row in rows:
+        length = 0
+        for value in list(row) + [background]:
+            if abs(value - background) > 100:
+                length += 1
+            elif length:
+                runs.append(length)
+                length = 0
+    return sum(runs) / len(runs) if runs else 0.0
 
 
 def describe(root, depth=0):
@@ -258,11 +422,28 @@ class Desktop:
     def start(self, tray=False):
         self._start_window_manager()
         if tray:
-            if not shutil.which("trayer"):
-                raise RuntimeError("trayer is missing: install the test packages with scripts/deps.sh test")
-            self._start("trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                        "--height", "30", "--transparent", "false")
-            self.panel = wait_for("the tray host's panel", lambda: x_windows_by_class("^panel$"))[0]
+            self.start_tray_host()
+
+    def start_tray_host(self):
+        """Starts trayer, an XEmbed notification area in a panel at the top right of the screen."""
+        if not shutil.which("trayer"):
+            raise RuntimeError("trayer is missing: install the test packages with scripts/deps.sh test")
+        self._start("trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                    "--height", "30", "--transparent", "false")
+        self.panel = wait_for("the tray host's panel", lambda: x_windows_by_class("^panel$"))[0]
+
+    def tray_icons(self, class_name="quimbly"):
+        """The icons of a program (by its window class) embedded in the tray host, as X windows.
+
+        An embedded icon has an empty title; it is a window of the program's class somewhere inside
+        the panel.
+        """
+        if self.panel is None:
+            return []
+        result = subprocess.run(["xwininfo", "-tree", "-id", str(self.panel)], capture_output=True, text=True,
+                                timeout=TIMEOUT)
+        marker = f'("{class_name}" '
+        return [int(line.split()[0], 16) for line in result.stdout.splitlines() if marker in line]
 
     def _start(self, *command):
         process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
@@ -270,6 +451,10 @@ class Desktop:
         return process
 
     def _start_window_manager(self):
+        # The X server is not reset between tests, and a window manager leaves its announcement
+        # behind on the root window when it ends: without this, the next test would take the last
+        # one's announcement for its own and start the program before openbox manages windows.
+        run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
         openbox = self._start("openbox", "--sm-disable")
         wait_for("the window manager", lambda: self._window_manager_ready(openbox))
 
@@ -373,6 +558,8 @@ class DesktopTestCase(unittest.TestCase):
     """
 
     with_tray = False
+    # Tests that open popup menus collect the events that show them (see AccessibleEvents).
+    watch_popups = False
 
     def setUp(self):
         test_name = self.id().split(".", 1)[-1]
@@ -386,6 +573,9 @@ class DesktopTestCase(unittest.TestCase):
         root = tempfile.mkdtemp(prefix="quimbly-e2e-")
         self.addCleanup(shutil.rmtree, root, ignore_errors=True)
         self.sandbox = Sandbox(root)
+        if self.watch_popups:
+            self.popups = AccessibleEvents("object:state-changed:showing")
+            self.addCleanup(self.popups.close)
 
         self.desktop = Desktop(self.artifacts)
         self.addCleanup(self.desktop.close)
@@ -394,6 +584,9 @@ class DesktopTestCase(unittest.TestCase):
 
     def _finish(self):
         self.screenshot("end")
+        with open(os.path.join(self.artifacts, "x-tree.txt"), "w") as file:
+            file.write(subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                                      timeout=TIMEOUT).stdout)
         with open(os.path.join(self.artifacts, "accessible-tree.txt"), "w") as file:
             for program in self.programs:
                 if program.running():
@@ -475,9 +668,21 @@ class DesktopTestCase(unittest.TestCase):
                             "the About window or the main window", unexpected_box=True)
         if first.name.startswith(ABOUT_TITLE_PREFIX):
             self.screenshot("about-at-start-up")
-            link = wait_for("the About window's close link", lambda: find(first, name=ABOUT_CLOSE_LINK))
-            click(link)
+            self.close_about(program, first)
         return self.main_window(program)
+
+    def about_window(self, program):
+        return self.window(program, lambda w: w.name.startswith(ABOUT_TITLE_PREFIX), "the About window",
+                           unexpected_box=True)
+
+    def about_windows(self, program):
+        return [w for w in top_windows(program.app()) if w.name.startswith(ABOUT_TITLE_PREFIX)]
+
+    def close_about(self, program, about):
+        """Closes the About window with its "Закрыть окно" link, clicked with the mouse."""
+        link = wait_for("the About window's close link", lambda: find(about, name=ABOUT_CLOSE_LINK))
+        click(link)
+        wait_for("the About window to close", lambda: not self.about_windows(program))
 
     def expand_list(self, window):
         """Presses Command1 (">>") with the mouse and returns the element list once it shows."""
@@ -494,3 +699,124 @@ class DesktopTestCase(unittest.TestCase):
         window = self.settle(program, box)
         wait_for("the keyboard focus in the message box", lambda: x_focus() == window)
         press_keys("Return")
+
+    # --- Windows and the window manager ---
+
+    def main_x_window(self, program, visible=True):
+        """The X window of the main window (the program may give it a new one between showings)."""
+        windows = x_windows(x_regex(MAIN_TITLE), pid=program.pid, visible=visible)
+        return windows[0] if windows else None
+
+    def main_window_gone(self, program):
+        """Whether the main window is off the screen, both for X and for AT-SPI."""
+        if not program.running():
+            raise Hopeless(f"the program ended (status {program.process.returncode}); its errors:\n{program.stderr()}")
+        app = program.app()
+        return (app is not None and self.main_x_window(program) is None
+                and not any(window.name == MAIN_TITLE for window in top_windows(app)))
+
+    def wait_for_main_window_hidden(self, program):
+        """Waits until the main window is off the screen and the program has lost the focus with it.
+
+        Qt's X11 plugin takes a FocusOut for the application's loss of focus only when no FocusIn
+        follows within 100 ms; a popup menu that opens just when that delay runs out is closed again
+        at once. On a loaded machine a right click on the tray icon soon after hiding lands just then,
+        so after the focus has left the window at the X server this waits past that delay and then
+        makes one call that the program answers from its event loop, which runs the timer.
+        """
+        wait_for("the main window to hide", lambda: self.main_window_gone(program))
+        def focus_elsewhere():
+            try:
+                return x_property(x_focus(), "_NET_WM_PID") != str(program.pid)
+            except AssertionError:  # no window has the focus
+                return True
+        wait_for("the focus to leave the program's windows", focus_elsewhere)
+        time.sleep(0.3)  # Qt's focus-out delay of 100 ms, with room for a busy machine.
+        program.app()
+
+    def activate(self, window):
+        """Makes an X window the active one, as a click on its task button would, and waits for it to
+        have the keyboard focus."""
+        run("xdotool", "windowactivate", str(window))
+        wait_for(f"the keyboard focus in window {window:#x}", lambda: x_focus() == window)
+
+    def close_with_window_manager(self, window):
+        """Alt+F4 on an X window: openbox asks it to close (WM_DELETE_WINDOW), as its close button does."""
+        self.activate(window)
+        press_keys("alt+F4")
+
+    def content(self, window):
+        """What the main window shows: query, article, list state and size."""
+        element_list = find(window, "list", "Список элементов")
+        selected = [item.name for item in find_all(element_list, "list item", predicate=lambda item: "selected" in states(item))]
+        return {
+            "Text1": text_of(find(window, "text", "Запрос")),
+            "Label1": description_of(find(window, "label", "Элемент")),
+            "Label2": description_of(find(window, "label", "Атрибуты")),
+            "Text2": text_of(find(window, "text", "Текст статьи")),
+            "Command1": find(window, "push button", predicate=lambda b: b.name.endswith("список")).name,
+            "list shown": element_list is not None and is_showing(element_list),
+            "selected": selected,
+            "size": extents(window)[2:],
+        }
+
+    def look_up(self, window, name):
+        """Types a name into the empty query field Text1 and presses Enter, all on the keyboard."""
+        query = find(window, "text", "Запрос")
+        wait_for("the focus in Text1", lambda: "focused" in states(query))
+        type_text(name)
+        wait_for(f"Text1 to read {name!r}", lambda: text_of(query) == name)
+        press_keys("Return")
+
+    def wait_for_article(self, window, name):
+        """Waits until the main window shows the article of an element of the bundled reference."""
+        element, attributes, body = article_in_source(bundled_source(), name)
+        label1 = find(window, "label", "Элемент")
+        wait_for(f"the article of {name} in Label1", lambda: description_of(label1) == element)
+        self.assertEqual(description_of(find(window, "label", "Атрибуты")), attributes)
+        text2 = find(window, "text", "Текст статьи")
+        self.assertTrue(is_showing(text2), "Text2 is hidden")
+        self.assertEqual(text_of(text2), "".join(line + "\n" for line in body))
+
+    # --- The tray ---
+
+    def tray_icon(self):
+        return wait_for("the program's icon in the tray host", self.desktop.tray_icons)[0]
+
+    def point_at_tray_icon(self):
+        x, y, width, height = x_geometry(self.tray_icon())
+        move_pointer(x + width // 2, y + height // 2)
+
+    def click_tray_icon(self, button=1):
+        x, y, width, height = x_geometry(self.tray_icon())
+        click_at(x + width // 2, y + height // 2, button)
+
+    def open_tray_menu(self, program):
+        """Opens the tray menu with a right click on the icon and returns it once it shows."""
+        seen = len(self.popups.collect())
+
+        def opened():
+            for event in self.popups.collect()[seen:]:
+                source = event.source
+                if (event.detail1 == 1 and source.getRoleName() == "popup menu"
+                        and source.get_process_id() == program.pid):
+                    return source
+            return None
+
+        self.click_tray_icon(3)
+        menu = wait_for("the tray menu", opened)
+        wait_for("the tray menu's items", lambda: is_showing(menu) and fresh(menu).childCount > 0)
+        return menu
+
+    def choose(self, menu, item):
+        """Clicks an item of an open menu and waits for the menu to close."""
+        entry = find(menu, "menu item", item)
+        self.assertIsNotNone(entry, f"no menu item {item!r}")
+        click(entry)
+
+        def closed():
+            try:
+                return not is_showing(menu)
+            except Exception:  # noqa: BLE001 - the program may end with its menus, as "Выход" does
+                return True
+        wait_for("the menu to close", closed)
