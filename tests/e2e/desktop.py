@@ -178,6 +178,12 @@ def x_property(window, name):
     return value.strip() if result.returncode == 0 and equals else None
 
 
+def x_active_window():
+    """The window the window manager takes for the active one (_NET_ACTIVE_WINDOW), or None."""
+    match = re.search(r"window id # (0x[0-9a-f]+)", run("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return int(match.group(1), 16) if match else None
+
+
 def x_window_types(window):
     """The kinds of window the program asks for (_NET_WM_WINDOW_TYPE), most wanted first."""
     value = x_property(window, "_NET_WM_WINDOW_TYPE")
@@ -417,6 +423,7 @@ class Desktop:
         self.processes = []
         self.log_path = os.path.join(artifacts, "desktop.log")
         self.log = open(self.log_path, "w")
+        self.scratch = tempfile.mkdtemp(prefix="quimbly-desktop-")
         self.panel = None
 
     def start(self, tray=False):
@@ -451,25 +458,25 @@ class Desktop:
         return process
 
     def _start_window_manager(self):
-        # The X server is not reset between tests, and a window manager leaves its announcement
-        # behind on the root window when it ends: without this, the next test would take the last
-        # one's announcement for its own and start the program before openbox manages windows.
-        run("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK")
-        openbox = self._start("openbox", "--sm-disable")
-        wait_for("the window manager", lambda: self._window_manager_ready(openbox))
+        # openbox announces itself on the root window (_NET_SUPPORTING_WM_CHECK) early in its start,
+        # before it has its key bindings, and the X server, never reset between tests, keeps the
+        # announcement of the last one. What it runs with --startup, it runs once it is ready.
+        started = os.path.join(self.scratch, "openbox-started")
+        openbox = self._start("openbox", "--sm-disable", "--startup", f"touch {started}")
+        wait_for("the window manager", lambda: self._window_manager_ready(openbox, started))
 
-    def _window_manager_ready(self, openbox):
+    def _window_manager_ready(self, openbox, started):
         if openbox.poll() is not None:
             self.log.flush()
             with open(self.log_path, encoding="utf-8", errors="replace") as log:
                 raise Hopeless(f"openbox ended with status {openbox.returncode}:\n{log.read()}")
-        # An EWMH window manager announces itself on the root window once it manages windows.
-        return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        return os.path.exists(started)
 
     def close(self):
         for process in reversed(self.processes):
             stop(process)
         self.log.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def stop(process):
@@ -735,10 +742,11 @@ class DesktopTestCase(unittest.TestCase):
         program.app()
 
     def activate(self, window):
-        """Makes an X window the active one, as a click on its task button would, and waits for it to
-        have the keyboard focus."""
+        """Makes an X window the active one, as a click on its task button would, and waits until it
+        has the keyboard focus and the window manager counts it as active: openbox's keys (Alt+F4)
+        act on the window it counts as active, which it learns a moment after the X server."""
         run("xdotool", "windowactivate", str(window))
-        wait_for(f"the keyboard focus in window {window:#x}", lambda: x_focus() == window)
+        wait_for(f"window {window:#x} to be active", lambda: x_focus() == window and x_active_window() == window)
 
     def close_with_window_manager(self, window):
         """Alt+F4 on an X window: openbox asks it to close (WM_DELETE_WINDOW), as its close button does."""
@@ -748,7 +756,8 @@ class DesktopTestCase(unittest.TestCase):
     def content(self, window):
         """What the main window shows: query, article, list state and size."""
         element_list = find(window, "list", "Список элементов")
-        selected = [item.name for item in find_all(element_list, "list item", predicate=lambda item: "selected" in states(item))]
+        selected = [item.name for item in find_all(element_list, "list item",
+                                                   predicate=lambda item: "selected" in states(item))]
         return {
             "Text1": text_of(find(window, "text", "Запрос")),
             "Label1": description_of(find(window, "label", "Элемент")),

@@ -38,7 +38,7 @@ class TrayTest(DesktopTestCase):
         self.tray_icon()
         self.assertEqual([w.name for w in top_windows(program.app())], [ABOUT_CAPTION],
                          "more than the About window is shown during start-up")
-        self.assertIsNone(self.main_x_window(program), "the main window is on the screen before the About window closed")
+        self.assertIsNone(self.main_x_window(program), "the main window is shown before the About window closed")
 
         self.close_about(program, about)
         window = self.main_window(program)
@@ -204,7 +204,7 @@ class NoTrayTest(DesktopTestCase):
         program = self.start()
         about = self.about_window(program)
         self.assertEqual(about.name, ABOUT_CAPTION)
-        self.assertIsNone(self.main_x_window(program), "the main window is on the screen before the About window closed")
+        self.assertIsNone(self.main_x_window(program), "the main window is shown before the About window closed")
         # Closed by the window manager instead of its link, start-up goes on the same way.
         self.close_with_window_manager(x_windows(x_regex(ABOUT_CAPTION), pid=program.pid)[0])
         window = self.main_window(program)
@@ -227,8 +227,8 @@ class NoTrayTest(DesktopTestCase):
         self.screenshot("restored")
         self.assertEqual(self.content(window), before)
         self.assertEqual(x_window_types(self.main_x_window(program)), ORDINARY_WINDOW)
-        # It stays on the screen while the program goes on working: a click that the program must
-        # handle (collapse, expand) comes and goes, and the window is still there.
+        # It stays on the screen while the program goes on working: once a click that the program
+        # must handle (expanding the list) has taken effect, the window is still there.
         self.expand_list(window)
         self.assertFalse(self.minimised_main_window(program), "the main window went back to the task list")
         expanded = self.content(window)
