@@ -20,6 +20,7 @@ void frmHlp::setUpTray()
     cTray->setHwnd(this);
     cTray->setIcon(windowIcon());
     cTray->setToolTipText(QStringLiteral("Квимбли"));
+    cTray->setHostMenu(mnux);
     cTray->Add();
 }
 

@@ -1,3 +1,4 @@
+#include "app/desktopsession.h"
 #include "app/frmhlp.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
@@ -6,8 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    quimbly::preferXWayland();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quimbly"));
+    quimbly::settleIntoDesktop(app);
     QApplication::setApplicationVersion(QLatin1StringView(quimbly::version::Text));
     QApplication::setWindowIcon(quimbly::applicationIcon());
     // The window hides to the tray; only the quit command ends the program.

@@ -8,11 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A missing tool must fail the test loudly, never let it pass unseen.
 missing=()
 for tool in xvfb-run Xvfb xauth dbus-run-session openbox trayer xdotool xclip xprop xwininfo \
-            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli xfce4-panel; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/import ] || missing+=("/usr/bin/import (imagemagick)")
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=("/usr/bin/python3 with pyatspi (python3-pyatspi)")
+/usr/bin/python3 -c 'import dbus' 2>/dev/null || missing+=("/usr/bin/python3 with dbus (python3-dbus)")
 [ -x /usr/libexec/at-spi-bus-launcher ] || missing+=("at-spi-bus-launcher (at-spi2-core)")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "e2e: cannot run, missing: ${missing[*]}" >&2
