@@ -51,6 +51,7 @@ frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -59,6 +59,7 @@ frmOpt::frmOpt(frmHlp &main) : m_main(main)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
