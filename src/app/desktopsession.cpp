@@ -19,11 +19,6 @@ void preferXWayland()
     }
 }
 
-bool nativeWaylandClient()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"));
-}
-
 void settleIntoDesktop(QApplication &app)
 {
     // StatusNotifierItem hosts show the application name as the tray item's title.

@@ -11,9 +11,6 @@ namespace quimbly {
 // clipboard watch must see copies made with the window hidden in the tray.
 void preferXWayland();
 
-// Whether the program runs as a native Wayland client (the user chose Qt's Wayland plugin).
-bool nativeWaylandClient();
-
 // Names the program for the desktop (the tray item's title, the menu entry it belongs to) and
 // makes Qt's own texts (standard buttons, the text fields' context menus) Russian like the rest.
 void settleIntoDesktop(QApplication &app);

@@ -501,6 +501,19 @@ def exported_menu(item):
     return entries
 
 
+def choose_from_exported_menu(item, label):
+    """Chooses an item of the exported menu the way a StatusNotifierItem host does when the user
+    clicks it in the menu the host draws: a "clicked" event for the item's id."""
+    import dbus
+    service, path = item
+    menu = session_bus().get_object(service, status_notifier_properties(item)["Menu"])
+    _, layout = menu.GetLayout(0, -1, [], dbus_interface=DBUS_MENU)
+    ids = [entry_id for entry_id, properties, _ in layout[2] if str(properties.get("label", "")) == label]
+    if not ids:
+        raise AssertionError(f"no item {label!r} in the exported menu")
+    menu.Event(ids[0], "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=DBUS_MENU)
+
+
 # --- The desktop and the program ------------------------------------------------------------------
 
 
@@ -514,9 +527,15 @@ class Desktop:
         self.scratch = tempfile.mkdtemp(prefix="quimbly-desktop-")
         self.panel = None
         self.status_notifier_panel = None
+        # Where screenshots come from: the test's X display, also when X clients live elsewhere.
+        self.screen_display = os.environ.get("DISPLAY")
+        self.wayland_display = None
 
-    def start(self, tray=False, status_notifier_host=False):
-        self._start_window_manager()
+    def start(self, tray=False, status_notifier_host=False, wayland=False):
+        if wayland:
+            self._start_wayland_compositor()
+        else:
+            self._start_window_manager()
         if tray:
             self.start_tray_host()
         if status_notifier_host:
@@ -542,6 +561,40 @@ class Desktop:
                                 timeout=TIMEOUT)
         marker = f'("{class_name}" '
         return [int(line.split()[0], 16) for line in result.stdout.splitlines() if marker in line]
+
+    def _start_wayland_compositor(self):
+        """Starts weston in a window of the test's X display, with Xwayland: a Wayland session.
+
+        From then on this process's DISPLAY is the Xwayland server, where X clients of the session
+        live (its window manager is weston's); screenshots still come from the outer display, since
+        a rootless Xwayland has no root window to take. The Wayland socket has an absolute path, so
+        that programs with a runtime folder of their own find it.
+        """
+        if not shutil.which("weston") or not shutil.which("Xwayland"):
+            raise RuntimeError("weston or Xwayland is missing: install the test packages with scripts/deps.sh test")
+        runtime = os.path.join(self.scratch, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        log_path = os.path.join(os.path.dirname(self.log_path), "weston.log")
+        weston_log = open(log_path, "w")
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--xwayland", "--socket=quimbly-wayland",
+                                   "--width=1024", "--height=768"], stdout=weston_log, stderr=subprocess.STDOUT,
+                                  env=env)
+        self.processes.append(weston)
+
+        def xwayland_display():
+            if weston.poll() is not None:
+                with open(log_path, encoding="utf-8", errors="replace") as log:
+                    raise Hopeless(f"weston ended with status {weston.returncode}:\n{log.read()}")
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                match = re.search(r"xserver listening on display (:\d+)", log.read())
+            return match.group(1) if match else None
+
+        display = wait_for("weston's Xwayland", xwayland_display)
+        self.wayland_display = os.path.join(runtime, "quimbly-wayland")
+        os.environ["DISPLAY"] = display
+        wait_for("Xwayland to answer", lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                              capture_output=True, timeout=TIMEOUT).returncode == 0)
 
     def start_status_notifier_host(self):
         """Starts xfce4-panel at the top of the screen with nothing but its notification area, which
@@ -689,6 +742,8 @@ class DesktopTestCase(unittest.TestCase):
     with_tray = False
     # A StatusNotifierItem host (xfce4-panel) instead of, or beside, the XEmbed one.
     with_status_notifier_host = False
+    # A Wayland session (weston with Xwayland) in place of openbox on plain X.
+    in_wayland_session = False
     # Tests that open popup menus collect the events that show them (see AccessibleEvents).
     watch_popups = False
 
@@ -710,7 +765,13 @@ class DesktopTestCase(unittest.TestCase):
 
         self.desktop = Desktop(self.artifacts)
         self.addCleanup(self.desktop.close)
-        self.desktop.start(tray=self.with_tray, status_notifier_host=self.with_status_notifier_host)
+        self.desktop.start(tray=self.with_tray, status_notifier_host=self.with_status_notifier_host,
+                           wayland=self.in_wayland_session)
+        if self.in_wayland_session:
+            # The program sees a Wayland session that offers XWayland, as GNOME and KDE give one.
+            self.sandbox.env.update(DISPLAY=os.environ["DISPLAY"], WAYLAND_DISPLAY=self.desktop.wayland_display,
+                                    XDG_SESSION_TYPE="wayland")
+            self.sandbox.env.pop("QT_QPA_PLATFORM", None)
         self.addCleanup(self._finish)
 
     def _finish(self):
@@ -734,7 +795,8 @@ class DesktopTestCase(unittest.TestCase):
     def screenshot(self, stage):
         self.shot_number += 1
         path = os.path.join(self.artifacts, f"{self.shot_number:02d}-{stage}.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", path], capture_output=True, timeout=TIMEOUT)
+        subprocess.run(["/usr/bin/import", "-window", "root", path], capture_output=True, timeout=TIMEOUT,
+                       env=dict(os.environ, DISPLAY=self.desktop.screen_display))
         print(f"screenshot: {path}", flush=True)
         return path
 
