@@ -66,6 +66,7 @@ class PackageContentsTest(unittest.TestCase):
         depends = [entry.split()[0] for entry in fields["Depends"].split(",")]
         for library in ("libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
             self.assertIn(library, depends)
+        self.assertIn("qt6-translations-l10n", fields.get("Recommends", ""))
 
     def test_files_and_metadata(self):
         files = sorted(os.path.relpath(os.path.join(folder, name), root)
