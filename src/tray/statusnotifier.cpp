@@ -3,7 +3,9 @@
 #ifdef QUIMBLY_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #endif
 
 namespace quimbly {
@@ -18,8 +20,12 @@ bool statusNotifierHostPresent()
         return false;
     }
     // A watcher without any host shows nothing: Qt then stays with XEmbed, and so do we.
-    const QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-    return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusReply<QDBusVariant> registered = bus.call(get);
+    return registered.isValid() && registered.value().variant().toBool();
 #else
     return false;
 #endif
