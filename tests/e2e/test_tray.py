@@ -101,8 +101,14 @@ class TrayTest(DesktopTestCase):
     def test_tray_menu_offers_five_items_and_quit_ends_the_program(self):
         program = self.start()
         self.wait_for_startup(program)
+        seen = len(self.popups.collect())
         menu = self.open_tray_menu(program)
         shot = self.screenshot("tray-menu")
+        # One right click, one menu: Qt shows no context menu of its own on an XEmbed tray.
+        shown = [event for event in self.popups.collect()[seen:]
+                 if event.detail1 == 1 and event.source.getRoleName() == "popup menu"
+                 and event.source.get_process_id() == program.pid]
+        self.assertEqual(len(shown), 1, "more than one menu on one right click")
         entries = find_all(menu, predicate=lambda node: node.getRoleName() in ("menu item", "separator"))
         self.assertEqual([entry.name if entry.getRoleName() == "menu item" else None for entry in entries],
                          TRAY_MENU)
