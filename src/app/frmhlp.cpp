@@ -2,9 +2,9 @@
 
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
-#include "app/taggedtimer.h"
-#include "app/twips.h"
 #include "resources/appicon.h"
+#include "ui/taggedtimer.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>

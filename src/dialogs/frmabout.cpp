@@ -1,10 +1,10 @@
 #include "frmabout.h"
 
-#include "app/twips.h"
 #include "dialogs/aboutcaption.h"
 #include "dialogs/clickablelabel.h"
 #include "dialogs/fittowidth.h"
 #include "resources/version.h"
+#include "ui/twips.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #include "frmopt.h"
 
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
-#include "app/twips.h"
 #include "dialogs/fittowidth.h"
 #include "dialogs/fontsize.h"
+#include "ui/taggedtimer.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
 #include "dialogs/frmopt.h"
+#include "ui/taggedtimer.h"
 
 #include <QApplication>
 #include <QCheckBox>
