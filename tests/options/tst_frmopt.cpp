@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QList<frmOpt *> optionsWindows()
@@ -87,6 +90,8 @@ private slots:
     void secondChoiceBringsTheWindowForward();
     void mainWindowStaysUsable();
     void goesWithTheMainWindow();
+    void goesWithAnyTarget_data();
+    void goesWithAnyTarget();
 };
 
 void TestFrmOpt::cleanup()
@@ -513,6 +518,36 @@ void TestFrmOpt::goesWithTheMainWindow()
     const QPointer<frmOpt> options = openOptions(*main);
     QVERIFY(options);
     delete main;
+    QVERIFY(options.isNull());
+}
+
+void TestFrmOpt::goesWithAnyTarget_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::newRow("Timer1") << 0;
+    QTest::newRow("Label1") << 1;
+    QTest::newRow("Label2") << 2;
+    QTest::newRow("Text2") << 3;
+    QTest::newRow("List1") << 4;
+    QTest::newRow("Text1") << 5;
+}
+
+void TestFrmOpt::goesWithAnyTarget()
+{
+    // The window writes into each of them on "Ok", so it must not stay behind any one of them.
+    QFETCH(int, target);
+    std::vector<std::unique_ptr<QObject>> targets;
+    targets.push_back(std::make_unique<TaggedTimer>());
+    for (int i = 0; i < 5; ++i) {
+        targets.push_back(std::make_unique<QWidget>());
+    }
+    const auto field = [&targets](int i) { return static_cast<QWidget *>(targets[i].get()); };
+    const QPointer<frmOpt> options =
+        new frmOpt({static_cast<TaggedTimer *>(targets[0].get()), field(1), field(2), field(3), field(4), field(5)});
+    options->show();
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+
+    targets[target].reset();
     QVERIFY(options.isNull());
 }
 
