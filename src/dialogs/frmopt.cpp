@@ -2,6 +2,7 @@
 
 #include "dialogs/fittowidth.h"
 #include "dialogs/fontsize.h"
+#include "ui/centreonscreen.h"
 #include "ui/taggedtimer.h"
 #include "ui/twips.h"
 
@@ -9,10 +10,8 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -56,10 +55,7 @@ frmOpt::frmOpt(const frmOptTargets &targets) : m_targets(targets)
     setModal(false);
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    quimbly::centreOnScreen(*this);
 
     // The window has no parent, so that it is not tied to the main window hidden in the tray. As it
     // writes into the main window's timer and fields, it must not outlive them.

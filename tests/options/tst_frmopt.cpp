@@ -119,8 +119,10 @@ void TestFrmOpt::windowDefinition()
     QVERIFY(!options->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QTRY_COMPARE(QApplication::focusWidget(), options->Command1);
+    // Centred; a platform may then put the frame, not the client area, where the window was put.
     const QRect area = options->screen()->availableGeometry();
-    QVERIFY((options->geometry().center() - area.center()).manhattanLength() <= 2);
+    const QPoint frame = options->geometry().topLeft() - options->frameGeometry().topLeft();
+    QVERIFY((options->geometry().center() - area.center()).manhattanLength() <= 2 + frame.manhattanLength());
 }
 
 void TestFrmOpt::controls_data()
