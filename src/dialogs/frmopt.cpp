@@ -1,6 +1,7 @@
 #include "frmopt.h"
 
 #include "dialogs/fittowidth.h"
+#include "dialogs/fontfamilies.h"
 #include "dialogs/fontsize.h"
 #include "ui/centreonscreen.h"
 #include "ui/taggedtimer.h"
@@ -126,7 +127,7 @@ void frmOpt::Form_Load()
     Check2->setChecked(m_targets.Timer1->tag() == SwitchOn);
 
     Combo1->addItem(QString());
-    Combo1->addItems(QFontDatabase::families());
+    Combo1->addItems(quimbly::fontFamilyNames(QFontDatabase::families()));
     Combo1->setCurrentIndex(-1);
 }
 

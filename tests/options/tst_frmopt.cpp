@@ -1,4 +1,5 @@
 #include "app/frmhlp.h"
+#include "dialogs/fontfamilies.h"
 #include "dialogs/frmopt.h"
 #include "ui/taggedtimer.h"
 
@@ -224,7 +225,13 @@ void TestFrmOpt::lists()
         }
         return result;
     };
-    QCOMPARE(items(options->Combo1), QStringList{QString()} + QFontDatabase::families());
+    // Each family once, by its name alone, also one that several foundries make.
+    const QStringList fonts = items(options->Combo1);
+    QCOMPARE(fonts, QStringList{QString()} + quimbly::fontFamilyNames(QFontDatabase::families()));
+    for (const QString &family : fonts) {
+        QVERIFY2(!family.endsWith(u']'), qPrintable(family));
+        QCOMPARE(fonts.count(family), 1);
+    }
     QCOMPARE(items(options->Combo2),
              (QStringList{"", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "18", "20", "22", "24"}));
     QCOMPARE(items(options->Combo3), (QStringList{"", "reg", "b", "i", "b i"}));
