@@ -54,7 +54,7 @@ public:
 
     // Opens PopMenu at the pointer, or at (X, Y) in Window's coordinates for whichever is given,
     // with DefMenu in bold as its default item, and returns when the menu has closed. Either mouse
-    // button chooses an item, as the owner's popup flags ask; no caller asks for another choice.
+    // button chooses an item.
     void CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> X = std::nullopt,
                        std::optional<int> Y = std::nullopt, QAction *DefMenu = nullptr);
 
