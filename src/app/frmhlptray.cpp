@@ -1,8 +1,8 @@
 #include "app/frmhlp.h"
-#include "app/twips.h"
 #include "dialogs/frmabout.h"
 #include "tray/traycodes.h"
 #include "tray/trayicon.h"
+#include "ui/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -117,7 +117,7 @@ void frmHlp::cTray_OnIcon(int MouseButton)
         mnuSpr_Click();
     }
     if (MouseButton == trayEventCode(TrayMessage::RightButtonUp) && cTray) {
-        cTray->CallPopupMenu(this, mnux, TrayIcon::PopupRightButton, std::nullopt, std::nullopt, mnuSpr);
+        cTray->CallPopupMenu(this, mnux, std::nullopt, std::nullopt, mnuSpr);
     }
 }
 

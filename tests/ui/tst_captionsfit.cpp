@@ -1,11 +1,15 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmopt.h"
+#include "ui/taggedtimer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -111,7 +115,7 @@ void TestCaptionsFit::captionsFit()
     QApplication::setFont(desktop);
 
     frmHlp main;
-    frmOpt options(main);
+    frmOpt options({main.Timer1, main.Label1, main.Label2, main.Text2, main.List1, main.Text1});
     frmAbout about;
     // A window that grew with a larger font resolution is still in proportion: the twips scale by
     // the same factor as the text.
