@@ -210,9 +210,7 @@ void frmHlp::createMenus()
 std::optional<int> frmHlp::Form_Load()
 {
     if (m_instance.previousInstance()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Два справочника"),
-                              QStringLiteral("А зачем вам два справочника, внимательнее смотрите в трее!"));
-        return 0;
+        return startAlongsideRunningInstance();
     }
 
     setUpTray();
@@ -224,6 +222,13 @@ std::optional<int> frmHlp::Form_Load()
         return 1;
     }
     setListItems(quimbly::startUpOrder(std::move(names)));
+    listenForLaterStarts();
+    // Shown in the window still hidden, so that what later starts ask for during the About window
+    // comes after it.
+    if (m_requestedArticle) {
+        Text1->setText(*m_requestedArticle);
+        ShowArticle(*m_requestedArticle);
+    }
 
     showAboutAtStartUp();
     if (m_quitting) {

@@ -13,6 +13,7 @@ from desktop import DesktopTestCase, bundled_names, list_items, ordinal_sorted, 
 DATA_DIR = "/usr/share/quimbly"
 DESKTOP_ENTRY = "usr/share/applications/quimbly.desktop"
 METAINFO = "usr/share/metainfo/quimbly.metainfo.xml"
+MANPAGE = "usr/share/man/man1/quimbly.1.gz"
 ICON_PATTERN = "usr/share/icons/hicolor/*/apps/quimbly.*"
 
 workspace = None
@@ -71,8 +72,8 @@ class PackageContentsTest(unittest.TestCase):
         files = sorted(os.path.relpath(os.path.join(folder, name), root)
                        for folder, _, names in os.walk(root) for name in names)
         icons = sorted(glob.glob(ICON_PATTERN, root_dir=root))
-        self.assertEqual(files, sorted(["usr/bin/quimbly", "usr/share/quimbly/tags.dat", DESKTOP_ENTRY, METAINFO]
-                                       + icons))
+        self.assertEqual(files, sorted(["usr/bin/quimbly", "usr/share/quimbly/tags.dat", MANPAGE, DESKTOP_ENTRY,
+                                        METAINFO] + icons))
         self.assertTrue(os.access(installed("usr/bin/quimbly"), os.X_OK))
         self.assertTrue(filecmp.cmp(installed("usr/share/quimbly/tags.dat"), setting("QUIMBLY_TAGS"), shallow=False),
                         "the installed tags.dat is not the one the build packed")
