@@ -4,6 +4,7 @@
 #include "app/elementlistview.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
+#include "data/referencefile.h"
 #include "resources/appicon.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QStringListModel>
 
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -215,8 +217,17 @@ std::optional<int> frmHlp::Form_Load()
 
     setUpTray();
 
+    // The reference is looked for once, here; every later reader opens the file found now.
+    auto located = quimbly::locateTagsFile();
+    std::optional<quimbly::FileError> error;
     QStringList names;
-    if (const auto error = quimbly::readElementNames(m_tagsFile, names)) {
+    if (const auto *file = std::get_if<quimbly::TagsFile>(&located)) {
+        m_tagsFile = *file;
+        error = quimbly::readElementNames(m_tagsFile, names);
+    } else {
+        error = std::get<quimbly::FileError>(located);
+    }
+    if (error) {
         removeTrayIcon();
         showCriticalError(error->message());
         return 1;

@@ -46,7 +46,7 @@ public:
     // when this user's instance already runs, in that instance's window.
     void requestArticle(const QString &name);
 
-    // The reference file that every reader opens, found at start-up (see locateTagsFile).
+    // The reference file that every reader opens, found at start-up (locateTagsFile).
     const quimbly::TagsFile &tagsFile() const { return m_tagsFile; }
 
     // The items of the element list as they stand.

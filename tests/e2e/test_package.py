@@ -101,3 +101,10 @@ class InstalledProgramTest(DesktopTestCase):
         element_list = self.expand_list(self.wait_for_startup(program))
         self.screenshot("installed-program")
         self.assertEqual(list_items(element_list), ordinal_sorted(bundled_names()))
+
+    def test_started_from_a_terminal_elsewhere_it_finds_the_installed_reference(self):
+        # A folder without tags.dat, as a terminal's usually is.
+        program = self.start(binary=installed("usr/bin/quimbly"), cwd=self.sandbox.workdir)
+        element_list = self.expand_list(self.wait_for_startup(program))
+        self.screenshot("started-elsewhere")
+        self.assertEqual(list_items(element_list), ordinal_sorted(bundled_names()))
