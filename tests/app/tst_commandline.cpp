@@ -44,7 +44,8 @@ struct Run
 };
 
 // Runs the program as a terminal would, but without any display, in the given folder.
-Run runProgram(const QString &program, const QStringList &arguments, const QString &folder, const QString &runtime)
+Run runProgram(const QString &program, const QStringList &arguments, const QString &folder, const QString &runtime,
+               const QString &outputFile = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -55,6 +56,9 @@ Run runProgram(const QString &program, const QStringList &arguments, const QStri
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty()) {
+        process.setStandardOutputFile(outputFile);
+    }
     process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit) {
@@ -80,6 +84,7 @@ private slots:
     void answers_data();
     void answers();
     void noLockTaken();
+    void outputThatCannotBeWritten();
     void installedReference_data();
     void installedReference();
 
@@ -187,6 +192,17 @@ void TestCommandLine::noLockTaken()
     }
     QCOMPARE(QDir(m_runtime.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{QStringLiteral("quimbly.lock")});
+}
+
+void TestCommandLine::outputThatCannotBeWritten()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full"))) {
+        QSKIP("no /dev/full here");
+    }
+    const Run run = runProgram(QStringLiteral(QUIMBLY_BINARY), {QStringLiteral("--list")}, m_work.path(),
+                               m_runtime.path(), QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("вывод не записан")), qPrintable(run.err));
 }
 
 void TestCommandLine::installedReference_data()
