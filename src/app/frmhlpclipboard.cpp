@@ -3,7 +3,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 
 // Clipboard watch.
 
@@ -21,7 +20,5 @@ void frmHlp::Timer1_Timer()
         return;
     }
     m_lastClipboardWord = found->key;
-    Text1->setText(found->word);
-    ShowArticle(found->word);
-    mnuSpr_Click();
+    bringUpArticle(found->word);
 }
