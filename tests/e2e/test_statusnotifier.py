@@ -60,8 +60,10 @@ class StatusNotifierTest(DesktopTestCase):
         self.wait_for_main_window_hidden(program)
         self.assertIsNone(self.main_x_window(program, visible=True))
         self.click_icon(1)
-        self.main_window(program)
+        window = self.main_window(program)
         self.screenshot("shown-by-left-click")
+        # The tray is there, so the window has no menu of its own.
+        self.assertFalse(is_showing(find(window, "push button", "Меню")))
 
         self.activate(self.main_x_window(program))
         press_keys("Escape")
