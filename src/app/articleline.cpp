@@ -1,14 +1,12 @@
 #include "articleline.h"
 
 #include "resources/accessible.h"
+#include "resources/appearance.h"
 
 #include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 namespace {
@@ -170,12 +168,7 @@ void ArticleLine::paintEvent(QPaintEvent *event)
     if (!hasFocus()) {
         return;
     }
-    QPainter painter(this);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = contentsRect();
-    focus.backgroundColor = palette().color(backgroundRole());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    quimbly::paintFocusFrame(this, contentsRect());
 }
 
 void ArticleLine::showWholeLine(const QPoint &at)

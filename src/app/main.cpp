@@ -1,4 +1,5 @@
 #include "app/frmhlp.h"
+#include "resources/appearance.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quimbly"));
     QApplication::setApplicationVersion(QLatin1StringView(quimbly::version::Text));
     QApplication::setWindowIcon(quimbly::applicationIcon());
+    quimbly::applyAppearance();
     // The window hides to the tray; only the quit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
