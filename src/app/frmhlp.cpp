@@ -6,8 +6,10 @@
 #include "app/elementlistview.h"
 #include "app/taggedtimer.h"
 #include "app/twips.h"
+#include "resources/accessible.h"
 #include "resources/appicon.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -63,10 +65,18 @@ QAction *addSeparator(QMenu *menu, const char *name)
     return action;
 }
 
+// A plain widget reads as a filler to assistive technology; this one is the program's window.
+class MainWindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit MainWindowAccessible(frmHlp *window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
 } // namespace
 
 frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
 {
+    quimbly::provideAccessible<frmHlp, MainWindowAccessible>();
     setObjectName(QStringLiteral("frmHlp"));
     setWindowTitle(QStringLiteral("Квимбли"));
     setWindowIcon(quimbly::applicationIcon());
@@ -92,7 +102,7 @@ void frmHlp::createControls()
     Text1->setFont(font);
     Text1->setAccessibleName(QStringLiteral("Запрос"));
 
-    m_listModel = new QStringListModel(this);
+    m_listModel = new ElementListModel(this);
     List1 = new ElementListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(7005, 120, 1935, 5100));

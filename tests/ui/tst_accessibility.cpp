@@ -1,13 +1,16 @@
 #include "app/announcer.h"
 #include "app/frmhlp.h"
+#include "dialogs/frmopt.h"
 #include "support/fixture.h"
 #include "support/startup.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -30,6 +33,9 @@ private slots:
     void lookUpIsAnnounced();
     void tooltipShowsTheLineAsItIs_data();
     void tooltipShowsTheLineAsItIs();
+    void windowAndSeparatorNamed();
+    void optionCombosKeepTheirNames_data();
+    void optionCombosKeepTheirNames();
 
 private:
     test::WorkingDirectory m_here;
@@ -209,6 +215,89 @@ void TestAccessibility::tooltipShowsTheLineAsItIs()
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyRelease(field, Qt::Key_Tab);
     QTRY_COMPARE(shownTooltip(), line);
+}
+
+void TestAccessibility::windowAndSeparatorNamed()
+{
+    frmHlp window;
+    QCOMPARE(test::loadWindow(window), std::nullopt);
+    window.Command1_Click();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *main = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(main->role(), QAccessible::Window);
+    QCOMPARE(main->text(QAccessible::Name), QStringLiteral("Квимбли"));
+
+    // A mask that matches one name puts the separator item under it.
+    window.SortList(1);
+    auto *model = window.List1->model();
+    QVERIFY(model->rowCount() > 1);
+    model->insertRow(1);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(window.List1);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        names.append(list->child(i)->text(QAccessible::Name));
+    }
+    QCOMPARE(names, (QStringList{"A", "разделитель", "B", "TABLE"}));
+}
+
+void TestAccessibility::optionCombosKeepTheirNames_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("size") << "Combo2"
+                          << "Размер шрифта" << 9 << "14"
+                          << "14";
+    QTest::newRow("regular") << "Combo3"
+                             << "Начертание" << 1 << "reg"
+                             << "обычный";
+    QTest::newRow("bold") << "Combo3"
+                          << "Начертание" << 2 << "b"
+                          << "полужирный";
+    QTest::newRow("italic") << "Combo3"
+                            << "Начертание" << 3 << "i"
+                            << "курсив";
+    QTest::newRow("bold italic") << "Combo3"
+                                 << "Начертание" << 4 << "b i"
+                                 << "полужирный курсив";
+    QTest::newRow("font") << "Combo1"
+                          << "Шрифт" << 0 << ""
+                          << "";
+}
+
+void TestAccessibility::optionCombosKeepTheirNames()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, name);
+    QFETCH(int, entry);
+    QFETCH(QString, shown);
+    QFETCH(QString, value);
+    frmHlp window;
+    auto *options = new frmOpt(window);
+    auto *box = options->findChild<QComboBox *>(combo);
+    QVERIFY(box);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+
+    box->setCurrentIndex(entry);
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Value), value);
+    // The entries of the open list are spoken the same way.
+    QAccessibleInterface *entries = accessible->child(0);
+    QVERIFY(entries);
+    QCOMPARE(entries->object(), box->view());
+    QCOMPARE(accessible->indexOfChild(entries), 0);
+    if (!value.isEmpty()) {
+        QAccessibleInterface *item = entries->child(entry);
+        QVERIFY(item);
+        QCOMPARE(item->text(QAccessible::Name), value);
+    }
+    delete options;
 }
 
 QTEST_MAIN(TestAccessibility)
