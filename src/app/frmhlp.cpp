@@ -12,6 +12,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -275,6 +276,15 @@ bool frmHlp::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == List1->viewport()) {
         List1_MouseDown(static_cast<QMouseEvent *>(event));
+    } else if (event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // Qt follows the Applications key with a context-menu request of its own (on X11 at the
+        // release), which would open a text box's editing menu over ours. The key has opened our
+        // menu already; should the key itself not have come through, the request opens it.
+        if (QApplication::activePopupWidget() != mnu2 && QApplication::activePopupWidget() != mnux) {
+            showContextMenu();
+        }
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
