@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -29,6 +30,8 @@ namespace {
 
 // Returned by the event loop when nothing ended it in time.
 constexpr int NotQuit = 77;
+// In place of a key: the context-menu request that Qt sends after the Applications key.
+constexpr int NoKey = 0;
 
 } // namespace
 
@@ -84,9 +87,12 @@ void TestWindowKeys::contextMenuKeys_data()
     const auto none = Qt::KeyboardModifiers();
     QTest::newRow("Shift+F10 on the list") << "List1" << f10 << shift << "mnu2";
     QTest::newRow("Applications key on the list") << "List1" << menuKey << none << "mnu2";
+    // Qt's own request that follows the Applications key: ours, not a text box's editing menu.
+    QTest::newRow("menu request on the list") << "List1" << NoKey << none << "mnu2";
     for (const char *control : {"Text1", "Command1", "Command2", "Text2"}) {
         QTest::addRow("Shift+F10 on %s", control) << control << f10 << shift << "mnux";
         QTest::addRow("Applications key on %s", control) << control << menuKey << none << "mnux";
+        QTest::addRow("menu request on %s", control) << control << NoKey << none << "mnux";
     }
 }
 
@@ -109,7 +115,14 @@ void TestWindowKeys::contextMenuKeys()
 
     // The menu opens and the program goes on; the key reaches no control (Text2 types nothing).
     QWidget *opened = nullptr;
-    QTimer::singleShot(0, target, [target, key, modifiers] { QTest::keyClick(target, Qt::Key(key), modifiers); });
+    QTimer::singleShot(0, target, [target, key, modifiers] {
+        if (key == NoKey) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(target, &request);
+        } else {
+            QTest::keyClick(target, Qt::Key(key), modifiers);
+        }
+    });
     QTimer::singleShot(0, target, [&opened] {
         opened = QApplication::activePopupWidget();
         if (opened) {
