@@ -4,17 +4,17 @@
 #include "app/articleline.h"
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
-#include "app/taggedtimer.h"
-#include "app/twips.h"
 #include "resources/accessible.h"
 #include "resources/appicon.h"
+#include "ui/centreonscreen.h"
+#include "ui/taggedtimer.h"
+#include "ui/twips.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringListModel>
 
 #include <cstdio>
@@ -85,10 +84,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     createMenus();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    quimbly::centreOnScreen(*this);
 }
 
 frmHlp::~frmHlp() = default;

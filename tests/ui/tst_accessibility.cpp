@@ -276,7 +276,12 @@ void TestAccessibility::optionCombosKeepTheirNames()
     QFETCH(QString, shown);
     QFETCH(QString, value);
     frmHlp window;
-    auto *options = new frmOpt(window);
+    window.mnuOpt_Click();
+    frmOpt *options = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        options = options ? options : qobject_cast<frmOpt *>(top);
+    }
+    QVERIFY(options);
     auto *box = options->findChild<QComboBox *>(combo);
     QVERIFY(box);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);

@@ -125,8 +125,12 @@ void TestAppearance::focusStandsOut()
     QWidget *shown = &main;
     std::unique_ptr<QWidget> dialog;
     if (window == u"frmOpt") {
-        dialog = std::make_unique<frmOpt>(main);
-        shown = dialog.get();
+        main.mnuOpt_Click();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *options = qobject_cast<frmOpt *>(top)) {
+                shown = options;
+            }
+        }
     } else if (window == u"frmAbout") {
         dialog = std::make_unique<frmAbout>();
         shown = dialog.get();

@@ -1,7 +1,7 @@
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
 #include "support/fixture.h"
 #include "support/startup.h"
+#include "ui/taggedtimer.h"
 
 #include <QApplication>
 #include <QClipboard>
