@@ -1,6 +1,6 @@
 #include "announcer.h"
 
-#include "resources/accessible.h"
+#include "ui/accessible.h"
 
 #include <QAccessibleWidget>
 

@@ -1,7 +1,7 @@
 #include "app/frmhlp.h"
-#include "resources/appearance.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "clickablelabel.h"
 
-#include "resources/accessible.h"
-#include "resources/appearance.h"
+#include "ui/accessible.h"
+#include "ui/appearance.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -3,8 +3,8 @@
 #include "dialogs/aboutcaption.h"
 #include "dialogs/clickablelabel.h"
 #include "dialogs/fittowidth.h"
-#include "resources/accessible.h"
 #include "resources/version.h"
+#include "ui/accessible.h"
 #include "ui/centreonscreen.h"
 #include "ui/twips.h"
 

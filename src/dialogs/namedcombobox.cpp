@@ -1,6 +1,6 @@
 #include "namedcombobox.h"
 
-#include "resources/accessible.h"
+#include "ui/accessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmopt.h"
-#include "resources/appearance.h"
 #include "support/fixture.h"
 #include "support/startup.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#ifndef QUIMBLY_RESOURCES_ACCESSIBLE_H
-#define QUIMBLY_RESOURCES_ACCESSIBLE_H
+#ifndef QUIMBLY_UI_ACCESSIBLE_H
+#define QUIMBLY_UI_ACCESSIBLE_H
 
 #include <QAccessible>
 #include <QLatin1StringView>
