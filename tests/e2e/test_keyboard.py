@@ -204,7 +204,9 @@ class KeyboardTest(DesktopTestCase):
         self.key("alt+Tab")
         window = self.main_window(program)
         self.assertEqual(self.content(window), before)
-        self.wait_focus(find(window, "text", "Запрос"), "Text1")
+        # The keyboard works in it again. (Where the focus lands is the window manager's race: a
+        # slow program may still get the Tab of Alt+Tab.)
+        wait_for("the focus in the main window", lambda: find(window, predicate=focused))
 
         # F10 quits.
         self.key("F10")
