@@ -2,6 +2,7 @@
 #include "app/frmhlp.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
     nameTheProgram();
     QApplication::setWindowIcon(quimbly::applicationIcon());
+    quimbly::applyAppearance();
     // The window hides to the tray; only the quit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
