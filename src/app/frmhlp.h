@@ -1,6 +1,7 @@
 #ifndef QUIMBLY_APP_FRMHLP_H
 #define QUIMBLY_APP_FRMHLP_H
 
+#include "app/articleline.h"
 #include "app/instanceguard.h"
 #include "data/tagsfile.h"
 
@@ -13,6 +14,7 @@ namespace quimbly {
 class InstanceServer;
 }
 
+class Announcer;
 class frmAbout;
 class QAction;
 class QLabel;
@@ -60,8 +62,8 @@ public:
     QListView *List1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    ArticleLine *Label1 = nullptr;
+    ArticleLine *Label2 = nullptr;
     QPlainTextEdit *Text2 = nullptr;
     QLabel *Label3 = nullptr;
     TaggedTimer *Timer1 = nullptr;
@@ -142,6 +144,8 @@ private:
     // Sees every key pressed in the window before the focused control does. True when the key
     // has been dealt with here.
     bool Form_KeyDown(QKeyEvent *event);
+    // The context-menu key: the list's menu on the list, the tray menu's commands elsewhere.
+    void showContextMenu();
 
     void setListItems(const QStringList &items);
     // The selected row of the list, -1 when no item is selected.
@@ -152,8 +156,8 @@ private:
         Choose,
         Keep
     };
-    // Puts new items into the list, hidden while they change, makes the given row current and
-    // selected (none: no item) and gives the list back its visibility and, when shown, the focus.
+    // Puts new items into the list, makes the given row current and selected (none: no item) and
+    // gives the list, when it is shown, the focus.
     // A chosen row shows its article like the user's choice; a kept one only stays selected.
     void rearrangeList(const QStringList &items, std::optional<qsizetype> select, Selection how = Selection::Choose);
     void showCriticalError(const QString &message);
@@ -164,6 +168,8 @@ private:
     // The reference file that every reader opens, found at start-up (locateTagsFile).
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
+    // Tells assistive technology what a look-up found, also when it found nothing.
+    Announcer *m_announcer = nullptr;
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.
     bool m_keepingSelection = false;
 

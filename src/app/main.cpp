@@ -3,6 +3,7 @@
 #include "app/frmhlp.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     nameTheProgram();
     quimbly::settleIntoDesktop(app);
     QApplication::setWindowIcon(quimbly::applicationIcon());
+    quimbly::applyAppearance();
     // The window hides to the tray; only the quit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -319,11 +319,11 @@ def text_of(accessible):
     return fresh(accessible).queryText().getText(0, -1)
 
 
-def description_of(accessible):
-    """The accessible description: Qt gives a widget's tooltip there when it has no description of
-    its own. The article's labels carry their caption as tooltip and a fixed field name as accessible
-    name, so their text is read here."""
-    return fresh(accessible).description
+def article_line(window, field):
+    """The element line ("Элемент") or the attributes line ("Атрибуты") of the main window. Its
+    accessible name is its whole line, or the field's name while it is empty; its text interface
+    holds the line as shown."""
+    return find(window, "label", predicate=lambda label: label.name == field or label.name.startswith(field + ":"))
 
 
 def extents(accessible):
@@ -946,8 +946,8 @@ class DesktopTestCase(unittest.TestCase):
                                                    predicate=lambda item: "selected" in states(item))]
         return {
             "Text1": text_of(find(window, "text", "Запрос")),
-            "Label1": description_of(find(window, "label", "Элемент")),
-            "Label2": description_of(find(window, "label", "Атрибуты")),
+            "Label1": text_of(article_line(window, "Элемент")),
+            "Label2": text_of(article_line(window, "Атрибуты")),
             "Text2": text_of(find(window, "text", "Текст статьи")),
             "Command1": find(window, "push button", predicate=lambda b: b.name.endswith("список")).name,
             "list shown": element_list is not None and is_showing(element_list),
@@ -966,9 +966,11 @@ class DesktopTestCase(unittest.TestCase):
     def wait_for_article(self, window, name):
         """Waits until the main window shows the article of an element of the bundled reference."""
         element, attributes, body = article_in_source(bundled_source(), name)
-        label1 = find(window, "label", "Элемент")
-        wait_for(f"the article of {name} in Label1", lambda: description_of(label1) == element)
-        self.assertEqual(description_of(find(window, "label", "Атрибуты")), attributes)
+        label1 = article_line(window, "Элемент")
+        wait_for(f"the article of {name} in Label1", lambda: text_of(label1) == element)
+        label2 = article_line(window, "Атрибуты")
+        self.assertEqual(text_of(label2), attributes)
+        self.assertEqual(fresh(label2).name, attributes or "Атрибуты")
         text2 = find(window, "text", "Текст статьи")
         self.assertTrue(is_showing(text2), "Text2 is hidden")
         self.assertEqual(text_of(text2), "".join(line + "\n" for line in body))

@@ -2,6 +2,7 @@
 144 dots per inch and with GNOME's 11-point desktop font, and Qt's own texts in Russian."""
 
 import os
+import statistics
 
 from desktop import (DesktopTestCase, click, extents, find, find_all, fresh, gray_pixels,
                      is_showing, press_keys, wait_for)
@@ -10,22 +11,29 @@ OPTIONS_TITLE = 'Настройки "Квимбли"'
 ARTICLE_FIELDS = ("Элемент", "Атрибуты")
 
 
-def caption_gaps(image, box, border):
+def caption_gaps(image, box, border, frames):
     """How far the ink of a control's caption stays from the left and right edges of the control,
-    in pixels, inside its border (the frame of a button, the line around a field). A caption cut off
-    by its control runs up to an edge. None when the box holds no ink at all."""
+    in pixels, inside its border. A caption cut off by its control runs up to an edge. With frames,
+    lines drawn across the control (a button's frame, the focus ring) count as its edges. None when
+    the box holds no caption."""
     x, y, width, height = box
-    inner = width - 2 * border
-    rows = gray_pixels(image, (x + border, y + border, inner, height - 2 * border))
-    counts = {}
-    for row in rows:
-        for value in row:
-            counts[value] = counts.get(value, 0) + 1
-    background = max(counts, key=counts.get)
-    columns = [i for i in range(inner) if any(abs(row[i] - background) > 100 for row in rows)]
-    if not columns:
+    rows = gray_pixels(image, (x + border, y + border, width - 2 * border, height - 2 * border))
+    # Most of a control is its face; a face with a gradient has no one commonest grey.
+    background = statistics.median(value for row in rows for value in row)
+    ink = [[abs(value - background) > 100 for value in row] for row in rows]
+    columns = len(ink[0])
+    walls = set()
+    if frames:
+        ink = [row for row in ink if sum(row) < 0.6 * columns]
+        if not ink:
+            return None
+        walls = {i for i in range(columns) if sum(row[i] for row in ink) > 0.6 * len(ink)}
+    caption = [i for i in range(columns) if i not in walls and any(row[i] for row in ink)]
+    if not caption:
         return None
-    return columns[0], inner - 1 - columns[-1]
+    left = max((i for i in walls if i < caption[0]), default=-1)
+    right = min((i for i in walls if i > caption[-1]), default=columns)
+    return caption[0] - left - 1, right - caption[-1] - 1
 
 
 class AppearanceTest(DesktopTestCase):
@@ -114,7 +122,8 @@ class AppearanceTest(DesktopTestCase):
         cut = []
         for control in controls:
             box = extents(control)
-            gaps = caption_gaps(shot, box, 1 if control.getRoleName() == "label" else 3)
+            label = control.getRoleName() == "label"
+            gaps = caption_gaps(shot, box, 1 if label else 2, frames=not label)
             # Centred captions keep clear of both edges; the others at least of the right one.
             if gaps is None or gaps[1] < 1 or (control.getRoleName() == "push button" and gaps[0] < 1):
                 cut.append(f"{control.getRoleName()} {control.name!r} at {box}: gaps {gaps}")
