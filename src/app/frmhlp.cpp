@@ -83,9 +83,11 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Квимбли"));
     setWindowIcon(quimbly::applicationIcon());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     createMenus();
+    createTrayStandIn();
     quimbly::centreOnScreen(*this);
 }
 

@@ -86,6 +86,11 @@ public:
     // The tray icon, from the tray set-up at start-up to the quit command.
     TrayIcon *cTray = nullptr;
 
+    // Shown only while the desktop has no notification area: the tray menu's commands, which
+    // could not be reached otherwise, in a menu of the window itself.
+    QPushButton *Command3 = nullptr;
+    QMenu *mnuWindow = nullptr;
+
 public slots:
     void Command1_Click();
     void Command2_Click();
@@ -108,6 +113,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void List1_MouseDown(QMouseEvent *event);
@@ -122,6 +129,9 @@ private:
     void showAboutAtStartUp();
     // Gives a window that was minimised in place of the tray its own kind of window back.
     void leaveMinimised();
+    // The window's own menu button, standing in for the tray menu where there is no tray.
+    void createTrayStandIn();
+    void showTrayStandInWithoutTray();
 
     // Start-up when this user's instance already runs: the name goes to it, or the box says so.
     int startAlongsideRunningInstance();

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/desktopsession.h"
 #include "app/frmhlp.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
@@ -34,8 +35,10 @@ int main(int argc, char *argv[])
 
     // Every argument is the program's own; Qt's are not taken (its environment variables are).
     int qtArgc = 1;
+    quimbly::preferXWayland();
     QApplication app(qtArgc, argv);
     nameTheProgram();
+    quimbly::settleIntoDesktop(app);
     QApplication::setWindowIcon(quimbly::applicationIcon());
     quimbly::applyAppearance();
     // The window hides to the tray; only the quit command ends the program.

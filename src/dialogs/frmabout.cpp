@@ -88,6 +88,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     quimbly::provideAccessible<frmAbout, AboutAccessible>();
     setObjectName(QStringLiteral("frmAbout"));
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     quimbly::centreOnScreen(*this);

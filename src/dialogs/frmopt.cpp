@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -56,6 +57,7 @@ frmOpt::frmOpt(const frmOptTargets &targets) : m_targets(targets)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     quimbly::centreOnScreen(*this);
@@ -116,6 +118,8 @@ void frmOpt::createControls()
     Check7 = addCheckBox(Frame1, "Check7", QStringLiteral("Применить для поля запроса"),
                          twipsRect(240, 1560, 3615, 255), true);
 
+    addWaylandNote();
+
     const QList<QWidget *> order{Command1, Check1, Check2, Combo1, Check3, Check4,
                                  Combo2,   Combo3, Check5, Check6, Check7};
     for (qsizetype i = 1; i < order.size(); ++i) {
@@ -124,6 +128,23 @@ void frmOpt::createControls()
     Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &frmOpt::Command1_Click);
+}
+
+void frmOpt::addWaylandNote()
+{
+    // A Wayland compositor gives the clipboard only to the focused window. The program goes
+    // through XWayland by default; whoever chose Qt's Wayland plugin learns here what it costs.
+    if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+        return;
+    }
+    constexpr int NoteTop = ClientHeight - 45;
+    constexpr int NoteHeight = 480;
+    Label1 =
+        new QLabel(QStringLiteral("В сеансе Wayland буфер обмена виден программе, только пока её окно активно."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(twipsRect(120, NoteTop, 4455, NoteHeight));
+    setFixedHeight(twips(NoteTop + NoteHeight + 120));
 }
 
 void frmOpt::Form_Load()
