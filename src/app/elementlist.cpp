@@ -3,25 +3,132 @@
 #include "data/decrypt.h"
 #include "data/record.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <vector>
 
 namespace quimbly {
 
-std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names)
+namespace {
+
+// A set of strings that lives for one list operation: open addressing over views of strings the
+// caller keeps, with FNV-1a as the hash. Qt 6.4's own string hash runs AES rounds per string,
+// which made the list rebuild after a search take longer than the search itself.
+class StringSet final
+{
+public:
+    explicit StringSet(qsizetype expected)
+    {
+        qsizetype capacity = 16;
+        while (capacity < 2 * expected + 2) {
+            capacity *= 2;
+        }
+        m_slots.assign(size_t(capacity), -1);
+        m_items.reserve(size_t(expected));
+    }
+
+    bool contains(QStringView s) const { return m_slots[slotOf(s)] >= 0; }
+
+    void insert(QStringView s)
+    {
+        const size_t slot = slotOf(s);
+        if (m_slots[slot] >= 0) {
+            return;
+        }
+        m_slots[slot] = qsizetype(m_items.size());
+        m_items.push_back(s);
+        if (2 * m_items.size() + 2 > m_slots.size()) {
+            grow();
+        }
+    }
+
+private:
+    static quint64 hash(QStringView s)
+    {
+        quint64 h = 14695981039346656037ULL;
+        for (const QChar c : s) {
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        }
+        return h ^ (h >> 29);
+    }
+
+    // The slot that holds s, or the empty slot where it would go.
+    size_t slotOf(QStringView s) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = size_t(hash(s)) & mask;
+        while (m_slots[slot] >= 0 && m_items[size_t(m_slots[slot])] != s) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            size_t slot = size_t(hash(m_items[i])) & mask;
+            while (m_slots[slot] >= 0) {
+                slot = (slot + 1) & mask;
+            }
+            m_slots[slot] = qsizetype(i);
+        }
+    }
+
+    std::vector<qsizetype> m_slots;
+    std::vector<QStringView> m_items;
+};
+
+} // namespace
+
+std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names, RecordIndex *index)
 {
     names.clear();
-    return file.scan([&names](QByteArrayView stored) {
-        if (isStoredRecordLine(stored)) {
-            // An empty name would look like the separator item and could never be looked up.
-            QString name = elementName(decryptLine(stored));
-            if (!name.isEmpty()) {
-                names.append(std::move(name));
-            }
+    if (index) {
+        index->clear();
+    }
+    TagsSource source;
+    if (auto error = source.open(file.path())) {
+        return error;
+    }
+    if (index) {
+        index->setStamp(source.stamp());
+    }
+    LineReader lines(source, file.blockSize());
+    const auto &table = windows1251Table();
+    QByteArrayView stored;
+    while (lines.next(stored)) {
+        if (!isStoredRecordLine(stored)) {
+            continue;
         }
-        return ScanStep::Continue;
-    });
+        if (index) {
+            index->add(lines.offset(), stored);
+        }
+        // WordAt from position 6, on the bytes; an empty name would look like the separator item
+        // and could never be looked up.
+        qsizetype end = NamePosition - 1;
+        QString name;
+        for (; end < stored.size(); ++end) {
+            const unsigned char c = unscrambleByte(static_cast<unsigned char>(stored[end]), end % 2 == 0);
+            if (c == '>' || c == ' ') {
+                break;
+            }
+            name.append(QChar(table[c]));
+        }
+        if (!name.isEmpty()) {
+            names.append(std::move(name));
+        }
+    }
+    auto error = TagsFile::finish(source, lines);
+    if (error) {
+        names.clear();
+        if (index) {
+            index->clear();
+        }
+    } else if (index) {
+        index->squeeze();
+    }
+    return error;
 }
 
 QStringList startUpOrder(QStringList names)
@@ -118,34 +225,7 @@ bool isSearchableText(const QString &text)
 std::optional<FileError> findArticles(const TagsFile &file, const QString &text, TextCase textCase,
                                       const QLocale &locale, QStringList &found)
 {
-    found.clear();
-    const CaseInsensitiveMatch caseless(text, locale);
-    QString current;
-    const auto error = file.scan([&](QByteArrayView stored) {
-        QString line;
-        // A stored record line is exactly a line that unscrambles to a record marker.
-        if (isStoredRecordLine(stored)) {
-            line = decryptLine(stored);
-            current = locale.toUpper(elementName(line));
-        }
-        // A line can add nothing while its record has no name or is the one found last; it need not
-        // be unscrambled or searched then.
-        if (current.isEmpty() || (!found.isEmpty() && found.constLast() == current)) {
-            return ScanStep::Continue;
-        }
-        if (line.isNull()) {
-            line = decryptLine(stored);
-        }
-        const bool hit = textCase == TextCase::Sensitive ? line.contains(text) : caseless.foundIn(line);
-        if (hit) {
-            found.append(current);
-        }
-        return ScanStep::Continue;
-    });
-    if (error) {
-        found.clear();
-    }
-    return error;
+    return TextSearch(text, textCase, locale).findArticles(file, found);
 }
 
 QStringList textSearchLayout(const QStringList &items, const QStringList &found)
@@ -155,7 +235,9 @@ QStringList textSearchLayout(const QStringList &items, const QStringList &found)
     // that list without copies of those places. One pass with a set of the places' texts builds it.
     const QStringList rest = withoutSeparators(items);
     const qsizetype places = found.size();
-    QSet<QString> taken;
+    const QString separator;
+    // Views into found, rest and separator, which outlive it.
+    StringSet taken(places + 1);
     QStringList result;
     result.reserve(found.size() + 1 + rest.size());
     const auto take = [&](const QString &item) {
@@ -170,7 +252,7 @@ QStringList textSearchLayout(const QStringList &items, const QStringList &found)
     for (const QString &name : found) {
         take(name);
     }
-    take(QString());
+    take(separator);
     for (const QString &item : rest) {
         take(item);
     }

@@ -218,7 +218,7 @@ std::optional<int> frmHlp::Form_Load()
     setUpTray();
 
     QStringList names;
-    if (const auto error = quimbly::readElementNames(m_tagsFile, names)) {
+    if (const auto error = quimbly::readElementNames(m_tagsFile, names, &m_recordIndex)) {
         removeTrayIcon();
         showCriticalError(error->message());
         return 1;

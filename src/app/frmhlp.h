@@ -2,6 +2,7 @@
 #define QUIMBLY_APP_FRMHLP_H
 
 #include "app/instanceguard.h"
+#include "data/recordindex.h"
 #include "data/tagsfile.h"
 
 #include <QPointer>
@@ -137,6 +138,8 @@ private:
 
     quimbly::InstanceGuard m_instance;
     quimbly::TagsFile m_tagsFile;
+    // Where the record lines lay at start-up; each look-up checks it against the file first.
+    quimbly::RecordIndex m_recordIndex;
     QStringListModel *m_listModel = nullptr;
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.
     bool m_keepingSelection = false;
