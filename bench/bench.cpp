@@ -137,12 +137,9 @@ bool generate(const QString &dir, int records, Reference &ref)
 // ---- Processes ----
 
 // Runs a program with its output to a file and waits; milliseconds from the spawn to its end.
-double runProcess(const QStringList &arguments, const QString &output, const QString &cwd = {})
+double runProcess(const QList<QByteArray> &arguments, const QString &output, const QString &cwd = {})
 {
-    std::vector<QByteArray> args;
-    for (const QString &a : arguments) {
-        args.push_back(QFile::encodeName(a));
-    }
+    std::vector<QByteArray> args(arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (QByteArray &a : args) {
         argv.push_back(a.data());
@@ -332,7 +329,7 @@ Startup startOnce(const QString &self, const QString &dir)
     double start = 0;
     {
         start = nowMs();
-        runProcess({self, QStringLiteral("--startup-child")}, output, dir);
+        runProcess({QFile::encodeName(self), "--startup-child"}, output, dir);
     }
     QFile file(output);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -406,15 +403,11 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
     const QString tags = dir + QStringLiteral("/tags.dat");
     const QString plain = dir + QStringLiteral("/plain.txt");
     const QString grepOut = dir + QStringLiteral("/grep.out");
+    // grep takes its pattern as bytes: the Windows-1251 form, in the C locale.
     const auto grep = [&](const QString &word) {
-        return [=] {
-            return runProcess({QStringLiteral("grep"), QStringLiteral("-F"), QStringLiteral("-c"), word, plain},
-                              grepOut);
-        };
+        return [=] { return runProcess({"grep", "-F", "-c", encode1251(word), QFile::encodeName(plain)}, grepOut); };
     };
-    // grep takes its pattern as bytes: the Windows-1251 form, through the locale-free C locale.
     qputenv("LC_ALL", "C");
-    const auto word1251 = [](const QString &word) { return QString::fromLatin1(encode1251(word)); };
 
     // Start-up: against the same start on a one-record file; its peak memory too.
     std::vector<double> memory;
@@ -447,7 +440,7 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
         },
         QStringLiteral("cat"),
         [&] {
-            return runProcess({QStringLiteral("cat"), tags}, QStringLiteral("/dev/null"));
+            return runProcess({QByteArray("cat"), QFile::encodeName(tags)}, QStringLiteral("/dev/null"));
         },
         Target::None, 0);
 
@@ -474,8 +467,7 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
                 }
                 return t;
             },
-            QStringLiteral("grep -F -c"), grep(word1251(search.word)), large ? Target::Millis : Target::Ratio,
-            large ? 100 : 1.5);
+            QStringLiteral("grep -F -c"), grep(search.word), large ? Target::Millis : Target::Ratio, large ? 100 : 1.5);
     }
 
     // The window, as the program runs it; its About window is closed as soon as it is up.
@@ -501,8 +493,8 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
 
         measure(
             QStringLiteral("article of the last record: Enter to article painted"), records, rounds,
-            [&] { return enterToArticle(window, ref.lastName); }, QStringLiteral("grep -F -c"),
-            grep(word1251(ref.lastName)), Target::Millis, 5);
+            [&] { return enterToArticle(window, ref.lastName); }, QStringLiteral("grep -F -c"), grep(ref.lastName),
+            Target::Millis, 5);
         measure(
             QStringLiteral("mask command (\"Совпадают с...\"), list and article painted"), records, rounds,
             [&] { return answeredCommand(window, &frmHlp::ms3_Click, ref.mask); }, QString(), {}, Target::Millis,
@@ -511,7 +503,7 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
         measure(
             QStringLiteral("full-text search, common word, whole command, list rebuilt"), records, rounds,
             [&] { return answeredCommand(window, &frmHlp::ms4_Click, CommonWord); }, QStringLiteral("grep -F -c"),
-            grep(word1251(CommonWord)), large ? Target::Millis : Target::Ratio, large ? 100 : 1.5);
+            grep(CommonWord), large ? Target::Millis : Target::Ratio, large ? 100 : 1.5);
         const auto stableSort = [&] {
             QStringList copy = items;
             return timed([&] {
@@ -530,7 +522,7 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
         measure(
             QStringLiteral("full-text search, absent word, whole command"), records, rounds,
             [&] { return answeredCommand(window, &frmHlp::ms4_Click, AbsentWord); }, QStringLiteral("grep -F -c"),
-            grep(word1251(AbsentWord)), Target::Millis, 100);
+            grep(AbsentWord), Target::Millis, 100);
     }
     QDir::setCurrent(previous);
 }

@@ -4,6 +4,7 @@
 #include "data/record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace quimbly {
@@ -96,27 +97,50 @@ std::optional<FileError> readElementNames(const TagsFile &file, QStringList &nam
     }
     LineReader lines(source, file.blockSize());
     const auto &table = windows1251Table();
-    QByteArrayView stored;
-    while (lines.next(stored)) {
-        if (!isStoredRecordLine(stored)) {
-            continue;
-        }
-        if (index) {
-            index->add(lines.offset(), stored);
-        }
-        // WordAt from position 6, on the bytes; an empty name would look like the separator item
-        // and could never be looked up.
-        qsizetype end = NamePosition - 1;
-        QString name;
-        for (; end < stored.size(); ++end) {
-            const unsigned char c = unscrambleByte(static_cast<unsigned char>(stored[end]), end % 2 == 0);
-            if (c == '>' || c == ' ') {
+    QByteArrayView run;
+    while (lines.nextRun(run)) {
+        // Only record lines matter here, and they begin with an "O", which is rare in stored text:
+        // the run is searched for that byte instead of being cut into lines.
+        const char *d = run.data();
+        const qsizetype n = run.size();
+        qsizetype from = 0;
+        while (from < n) {
+            const void *hit = std::memchr(d + from, 'O', size_t(n - from));
+            if (!hit) {
                 break;
             }
-            name.append(QChar(table[c]));
-        }
-        if (!name.isEmpty()) {
-            names.append(std::move(name));
+            const qsizetype i = static_cast<const char *>(hit) - d;
+            const char *end = findLineEnd(d + i, d + n);
+            const qsizetype lineEnd = end ? end - d : n;
+            from = lineEnd;
+            if ((i > 0 && d[i - 1] != '\n' && d[i - 1] != '\r') ||
+                !isStoredRecordLine(QByteArrayView(d + i, lineEnd - i))) {
+                from = i + 1;
+                continue;
+            }
+            const QByteArrayView stored(d + i, lineEnd - i);
+            if (index) {
+                index->add(lines.offset() + i, stored);
+            }
+            // WordAt from position 6, on the bytes; an empty name would look like the separator
+            // item and could never be looked up.
+            qsizetype length = 0;
+            while (NamePosition - 1 + length < stored.size()) {
+                const qsizetype p = NamePosition - 1 + length;
+                const unsigned char c = unscrambleByte(static_cast<unsigned char>(stored[p]), p % 2 == 0);
+                if (c == '>' || c == ' ') {
+                    break;
+                }
+                ++length;
+            }
+            if (length > 0) {
+                QString name(length, Qt::Uninitialized);
+                for (qsizetype k = 0; k < length; ++k) {
+                    const qsizetype p = NamePosition - 1 + k;
+                    name[k] = QChar(table[unscrambleByte(static_cast<unsigned char>(stored[p]), p % 2 == 0)]);
+                }
+                names.append(std::move(name));
+            }
         }
     }
     auto error = TagsFile::finish(source, lines);
@@ -131,11 +155,49 @@ std::optional<FileError> readElementNames(const TagsFile &file, QStringList &nam
     return error;
 }
 
+namespace {
+
+// A stable ordinal sort. The first four UTF-16 units of each item, packed into one number in their
+// order, decide most comparisons without touching the strings; only a tie in them compares the
+// strings themselves, so the order is exactly the ordinal one for any text.
+QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
+{
+    struct Entry
+    {
+        quint64 key;
+        qsizetype index;
+    };
+    std::vector<Entry> entries(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString &item = items[i];
+        quint64 key = 0;
+        for (qsizetype u = 0; u < 4; ++u) {
+            key = (key << 16) | (u < item.size() ? item[u].unicode() : 0u);
+        }
+        entries[size_t(i)] = {key, i};
+    }
+    if (direction == SortDirection::Ascending) {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+            return a.key != b.key ? a.key < b.key : QStringView(items[a.index]).compare(items[b.index]) < 0;
+        });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+            return a.key != b.key ? a.key > b.key : QStringView(items[a.index]).compare(items[b.index]) > 0;
+        });
+    }
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const Entry &entry : entries) {
+        sorted.append(items[entry.index]);
+    }
+    return sorted;
+}
+
+} // namespace
+
 QStringList startUpOrder(QStringList names)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return QStringView(a).compare(b) < 0; });
-    return names;
+    return ordinalStableSort(names, SortDirection::Ascending);
 }
 
 std::optional<qsizetype> jumpTarget(const QStringList &items, qsizetype selected, QChar c)
@@ -163,17 +225,9 @@ QStringList withoutSeparators(QStringList items)
 
 QStringList sortedItems(QStringList items, SortDirection direction)
 {
-    items = withoutSeparators(std::move(items));
     // Strict comparisons keep equal items in their order, as an exchange of strictly greater
     // neighbours does.
-    if (direction == SortDirection::Ascending) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const QString &a, const QString &b) { return QStringView(a).compare(b) < 0; });
-    } else {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const QString &a, const QString &b) { return QStringView(a).compare(b) > 0; });
-    }
-    return items;
+    return ordinalStableSort(withoutSeparators(std::move(items)), direction);
 }
 
 CaseInsensitiveMatch::CaseInsensitiveMatch(const QString &needle, const QLocale &locale)

@@ -2,6 +2,7 @@
 
 #include "data/decrypt.h"
 
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -145,13 +146,34 @@ bool isLineStart(const unsigned char *d, qsizetype i)
     return i == 0 || isLineEnd(d[i - 1]);
 }
 
-// The greatest line start in [from, to] where a record line begins, or -1.
+// The greatest line start in [from, to] where a record line begins, or -1. memrchr finds the
+// candidates: an "O" is rare in stored text.
+const void *lastO(const unsigned char *from, size_t size)
+{
+#ifdef __GLIBC__
+    return memrchr(from, 'O', size);
+#else
+    for (size_t i = size; i > 0; --i) {
+        if (from[i - 1] == 'O') {
+            return from + i - 1;
+        }
+    }
+    return nullptr;
+#endif
+}
+
 qsizetype lastRecordStart(const unsigned char *d, qsizetype from, qsizetype to, qsizetype n)
 {
-    for (qsizetype i = to; i >= from; --i) {
-        if (d[i] == 'O' && isLineStart(d, i) && isRecordAt(d, i, n)) {
+    while (to >= from) {
+        const void *hit = lastO(d + from, size_t(to + 1 - from));
+        if (!hit) {
+            return -1;
+        }
+        const qsizetype i = static_cast<const unsigned char *>(hit) - d;
+        if (isLineStart(d, i) && isRecordAt(d, i, n)) {
             return i;
         }
+        to = i - 1;
     }
     return -1;
 }
@@ -169,6 +191,23 @@ qsizetype nextLineStart(const unsigned char *d, qsizetype at, qsizetype n)
         ++i;
     }
     return i;
+}
+
+// The first line start at or after from where a record line begins, or n.
+qsizetype nextRecordStart(const unsigned char *d, qsizetype from, qsizetype n)
+{
+    while (from < n) {
+        const void *hit = std::memchr(d + from, 'O', size_t(n - from));
+        if (!hit) {
+            return n;
+        }
+        const qsizetype i = static_cast<const unsigned char *>(hit) - d;
+        if (isLineStart(d, i) && isRecordAt(d, i, n)) {
+            return i;
+        }
+        from = i + 1;
+    }
+    return n;
 }
 
 // Whether every character keeps its form when upper-cased in the locale; a name made only of such
@@ -333,11 +372,16 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
                 if (o < 0) {
                     break;
                 }
-                for (qsizetype i = o; i > lineCursor; --i) {
-                    if (isLineEnd(d[i - 1])) {
-                        lineStart = i;
-                        break;
-                    }
+                // Most places where both ends fit are no match at either parity; only a match needs
+                // the line start, which fixes the parity.
+                if (!verify(d + o, true) && !verify(d + o, false)) {
+                    pos = o + 1;
+                    continue;
+                }
+                const char *base = reinterpret_cast<const char *>(d);
+                for (const char *end = findLineEnd(base + lineCursor, base + o); end;
+                     end = findLineEnd(end + 1, base + o)) {
+                    lineStart = end + 1 - base;
                 }
                 lineCursor = o;
                 if (!verify(d + o, (o - lineStart) % 2 == 0)) {
@@ -352,10 +396,7 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
                     found.append(current);
                 }
                 // The rest of this record can add nothing: on to the next record line.
-                qsizetype next = nextLineStart(d, o, n);
-                while (next < n && !isRecordAt(d, next, n)) {
-                    next = nextLineStart(d, next, n);
-                }
+                qsizetype next = nextRecordStart(d, nextLineStart(d, o, n), n);
                 if (next >= n) {
                     recordCursor = n;
                     break;

@@ -293,7 +293,17 @@ void TestListOps::sortEqualsExchangeSort()
 {
     QRandomGenerator random(5);
     for (int round = 0; round < 300; ++round) {
-        const QStringList items = randomItems(random, random.bounded(0, 80), true);
+        QStringList items = randomItems(random, random.bounded(0, 80), true);
+        if (round % 2 == 1) {
+            // Longer items sharing their first four units, and a NUL against a shorter item.
+            for (QString &item : items) {
+                if (!item.isEmpty()) {
+                    item = QStringLiteral("ABCD") + item + (random.bounded(4) == 0 ? QStringLiteral("\0") : QString());
+                }
+            }
+            items.append(QStringLiteral("A"));
+            items.append(QString(QStringLiteral("A\0")));
+        }
         QCOMPARE(quimbly::sortedItems(items, SortDirection::Ascending), reference::exchangeSort(items, 1));
         QCOMPARE(quimbly::sortedItems(items, SortDirection::Descending), reference::exchangeSort(items, 0));
     }
