@@ -1,3 +1,4 @@
+#include "app/articlereference.h"
 #include "app/articleview.h"
 #include "app/elementlist.h"
 #include "data/decrypt.h"
@@ -97,63 +98,6 @@ ArticleFields shown(const QString &element, const QString &attributes, const QSt
 }
 
 const ArticleFields Cleared{};
-
-// The look-up as first designed, kept as the reference the real one must equal: the whole file as
-// lines, the end-of-file test after every read, the name upper-cased afresh for every comparison
-// and the text grown line by line.
-ArticleLookup referenceLookUp(QString name, const QStringList &items, const QList<QByteArray> &stored)
-{
-    const auto upper = [&name] { return QLocale::system().toUpper(name); };
-    if (name == QStringLiteral("<")) {
-        return KeepFields{};
-    }
-    if (name.startsWith(u'<')) {
-        name.remove(0, 1);
-    }
-    bool exact = false;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (upper() == items[i]) {
-            exact = true;
-        }
-    }
-    if (name.isEmpty()) {
-        return KeepFields{};
-    }
-    ArticleFields fields;
-    qsizetype next = 0;
-    bool atEnd = false;
-    for (;;) {
-        const QByteArray line = stored[next++];
-        atEnd = next == stored.size();
-        if (line.startsWith("OFK")) {
-            const QString l = decryptLine(line);
-            const QString key = exact ? WordAt(l, 6) : l.mid(5, upper().size());
-            if (upper() == key && l.contains(QStringLiteral("&&"))) {
-                name = l.mid(l.indexOf(QStringLiteral("&&")) + 2);
-            }
-            if (upper() == key) {
-                fields.element = QStringLiteral("Элемент: ") + l.mid(3);
-                while (!atEnd) {
-                    const QString u = decryptLine(stored[next++]);
-                    atEnd = next == stored.size();
-                    if (u == QStringLiteral(">>:") || u == QStringLiteral("-\\*")) {
-                        fields.textVisible = true;
-                        return fields;
-                    }
-                    if (u.startsWith(QStringLiteral("##:"))) {
-                        fields.attributes = QStringLiteral("Атрибуты: ") + u.mid(3);
-                    } else {
-                        fields.text = fields.text + u + QStringLiteral("\r\n");
-                    }
-                }
-                return fields;
-            }
-        }
-        if (atEnd) {
-            return fields;
-        }
-    }
-}
 
 // A small alphabet makes shared prefixes, duplicate names and aliases that hit common.
 QString randomName(QRandomGenerator &random)
@@ -395,7 +339,7 @@ void TestArticleView::equalsReferenceOnRandomFiles()
         }
 
         for (const QString &name : std::as_const(names)) {
-            const ArticleLookup slow = referenceLookUp(name, items, stored);
+            const ArticleLookup slow = reference::lookUp(name, items, stored);
             const ArticleLookup scanned = lookUpArticle(name, items, file);
             const ArticleLookup indexed = lookUpArticle(name, items, file, &index);
             if (!sameLookup(scanned, slow) || !sameLookup(indexed, slow)) {
@@ -455,7 +399,7 @@ void TestArticleView::indexFollowsTheFileAsItStands()
             names << item << item.left(1);
         }
         for (const QString &name : std::as_const(names)) {
-            const ArticleLookup slow = referenceLookUp(name, items, stored);
+            const ArticleLookup slow = reference::lookUp(name, items, stored);
             if (!sameLookup(lookUpArticle(name, items, file, &index), slow)) {
                 qWarning().noquote() << "name" << name << "before" << before.toHex() << "after" << after.toHex();
                 QFAIL("the look-up through a stale index differs from the reference");
@@ -490,7 +434,7 @@ void TestArticleView::indexOfRecordsSwappedInPlace()
         QCOMPARE(fields.element,
                  QStringLiteral("Элемент:  <") + name.left(1) + QString(name.size() == 1 ? "B" : name.mid(1)) + u'>');
         QVERIFY(fields.text.contains(fields.element.mid(11, 2)));
-        QVERIFY(sameLookup(result, referenceLookUp(name, items, storedLinesOf(test::storedFile(second)))));
+        QVERIFY(sameLookup(result, reference::lookUp(name, items, storedLinesOf(test::storedFile(second)))));
     }
 }
 
