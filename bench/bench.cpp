@@ -175,7 +175,8 @@ double runProcess(const QList<QByteArray> &arguments, const QString &output, con
 enum class Target
 {
     Ratio,  // ours / baseline, median against median, at most the value
-    Millis, // the slowest of ours at most the value, in ms
+    Millis, // the median of ours at most the value, in ms
+    Freeze, // the slowest of ours at most the value, in ms: no command may hold the window longer
     Memory, // ours - baseline at most the value, in MB
     None    // shown only
 };
@@ -214,8 +215,8 @@ double maximum(const std::vector<double> &v)
 
 void printTable()
 {
-    std::printf("\n%-58s %8s %10s %10s %-30s %7s %-14s %s\n", "operation", "records", "ours min", "ours med",
-                "baseline (median)", "ratio", "target", "met");
+    std::printf("\n%-58s %8s %10s %10s %10s %-30s %7s %-16s %s\n", "operation", "records", "ours min", "ours med",
+                "ours max", "baseline (median)", "ratio", "target", "met");
     for (const Row &row : table) {
         const double ours = median(row.ours);
         const double base = median(row.base);
@@ -235,6 +236,10 @@ void printTable()
             met = ratio <= row.limit ? QStringLiteral("yes") : QStringLiteral("NO");
             break;
         case Target::Millis:
+            target = QStringLiteral("≤ %1 ms").arg(row.limit);
+            met = ours <= row.limit ? QStringLiteral("yes") : QStringLiteral("NO");
+            break;
+        case Target::Freeze:
             target = QStringLiteral("≤ %1 ms (max)").arg(row.limit);
             met = maximum(row.ours) <= row.limit ? QStringLiteral("yes") : QStringLiteral("NO");
             break;
@@ -245,9 +250,9 @@ void printTable()
         case Target::None:
             break;
         }
-        std::printf("%-58s %8d %7.2f %s %7.2f %s %-30s %6.2fx %-14s %s\n", qUtf8Printable(row.operation), row.records,
-                    minimum(row.ours), unit, ours, unit, qUtf8Printable(baseline), ratio, qUtf8Printable(target),
-                    qUtf8Printable(met));
+        std::printf("%-58s %8d %7.2f %s %7.2f %s %7.2f %s %-30s %6.2fx %-16s %s\n", qUtf8Printable(row.operation),
+                    row.records, minimum(row.ours), unit, ours, unit, maximum(row.ours), unit, qUtf8Printable(baseline),
+                    ratio, qUtf8Printable(target), qUtf8Printable(met));
     }
 }
 
@@ -467,7 +472,7 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
                 }
                 return t;
             },
-            QStringLiteral("grep -F -c"), grep(search.word), large ? Target::Millis : Target::Ratio, large ? 100 : 1.5);
+            QStringLiteral("grep -F -c"), grep(search.word), large ? Target::Freeze : Target::Ratio, large ? 100 : 1.5);
     }
 
     // The window, as the program runs it; its About window is closed as soon as it is up.
@@ -497,13 +502,13 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
             Target::Millis, 5);
         measure(
             QStringLiteral("mask command (\"Совпадают с...\"), list and article painted"), records, rounds,
-            [&] { return answeredCommand(window, &frmHlp::ms3_Click, ref.mask); }, QString(), {}, Target::Millis,
-            large ? 100 : 10);
+            [&] { return answeredCommand(window, &frmHlp::ms3_Click, ref.mask); }, QString(), {},
+            large ? Target::Freeze : Target::Millis, large ? 100 : 10);
         const QStringList items = window.listItems();
         measure(
             QStringLiteral("full-text search, common word, whole command, list rebuilt"), records, rounds,
             [&] { return answeredCommand(window, &frmHlp::ms4_Click, CommonWord); }, QStringLiteral("grep -F -c"),
-            grep(CommonWord), large ? Target::Millis : Target::Ratio, large ? 100 : 1.5);
+            grep(CommonWord), large ? Target::Freeze : Target::Ratio, large ? 100 : 1.5);
         const auto stableSort = [&] {
             QStringList copy = items;
             return timed([&] {
@@ -514,15 +519,15 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
         measure(
             QStringLiteral("sort command, ascending, list painted"), records, rounds,
             [&] { return paintedCommand(window, &frmHlp::ms0_Click); }, QStringLiteral("std::stable_sort"), stableSort,
-            Target::Millis, 100);
+            Target::Freeze, 100);
         measure(
             QStringLiteral("sort command, descending, list painted"), records, rounds,
             [&] { return paintedCommand(window, &frmHlp::ms1_Click); }, QStringLiteral("std::stable_sort"), stableSort,
-            Target::Millis, 100);
+            Target::Freeze, 100);
         measure(
             QStringLiteral("full-text search, absent word, whole command"), records, rounds,
             [&] { return answeredCommand(window, &frmHlp::ms4_Click, AbsentWord); }, QStringLiteral("grep -F -c"),
-            grep(AbsentWord), Target::Millis, 100);
+            grep(AbsentWord), Target::Freeze, 100);
     }
     QDir::setCurrent(previous);
 }

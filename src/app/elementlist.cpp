@@ -19,23 +19,24 @@ class StringSet final
 public:
     explicit StringSet(qsizetype expected)
     {
-        qsizetype capacity = 16;
-        while (capacity < 2 * expected + 2) {
+        size_t capacity = 16;
+        while (capacity < size_t(2 * expected + 2)) {
             capacity *= 2;
         }
-        m_slots.assign(size_t(capacity), -1);
+        m_slots.assign(capacity, Slot{});
         m_items.reserve(size_t(expected));
     }
 
-    bool contains(QStringView s) const { return m_slots[slotOf(s)] >= 0; }
+    bool contains(QStringView s) const { return m_slots[slotOf(s, hash(s))].index >= 0; }
 
     void insert(QStringView s)
     {
-        const size_t slot = slotOf(s);
-        if (m_slots[slot] >= 0) {
+        const quint64 h = hash(s);
+        const size_t slot = slotOf(s, h);
+        if (m_slots[slot].index >= 0) {
             return;
         }
-        m_slots[slot] = qsizetype(m_items.size());
+        m_slots[slot] = Slot{quint32(h >> 32), qint32(m_items.size())};
         m_items.push_back(s);
         if (2 * m_items.size() + 2 > m_slots.size()) {
             grow();
@@ -43,6 +44,14 @@ public:
     }
 
 private:
+    // The upper half of the hash is kept beside the index, so that a probe compares strings only
+    // when it has all but found one: the strings lie all over memory.
+    struct Slot
+    {
+        quint32 check = 0;
+        qint32 index = -1;
+    };
+
     static quint64 hash(QStringView s)
     {
         quint64 h = 14695981039346656037ULL;
@@ -53,11 +62,13 @@ private:
     }
 
     // The slot that holds s, or the empty slot where it would go.
-    size_t slotOf(QStringView s) const
+    size_t slotOf(QStringView s, quint64 h) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t slot = size_t(hash(s)) & mask;
-        while (m_slots[slot] >= 0 && m_items[size_t(m_slots[slot])] != s) {
+        const quint32 check = quint32(h >> 32);
+        size_t slot = size_t(h) & mask;
+        while (m_slots[slot].index >= 0 &&
+               (m_slots[slot].check != check || m_items[size_t(m_slots[slot].index)] != s)) {
             slot = (slot + 1) & mask;
         }
         return slot;
@@ -65,18 +76,19 @@ private:
 
     void grow()
     {
-        m_slots.assign(m_slots.size() * 2, -1);
+        m_slots.assign(m_slots.size() * 2, Slot{});
         const size_t mask = m_slots.size() - 1;
         for (size_t i = 0; i < m_items.size(); ++i) {
-            size_t slot = size_t(hash(m_items[i])) & mask;
-            while (m_slots[slot] >= 0) {
+            const quint64 h = hash(m_items[i]);
+            size_t slot = size_t(h) & mask;
+            while (m_slots[slot].index >= 0) {
                 slot = (slot + 1) & mask;
             }
-            m_slots[slot] = qsizetype(i);
+            m_slots[slot] = Slot{quint32(h >> 32), qint32(i)};
         }
     }
 
-    std::vector<qsizetype> m_slots;
+    std::vector<Slot> m_slots;
     std::vector<QStringView> m_items;
 };
 

@@ -378,10 +378,12 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
                     pos = o + 1;
                     continue;
                 }
-                const char *base = reinterpret_cast<const char *>(d);
-                for (const char *end = findLineEnd(base + lineCursor, base + o); end;
-                     end = findLineEnd(end + 1, base + o)) {
-                    lineStart = end + 1 - base;
+                // A match lies a few dozen bytes into its line: look back for the line end.
+                for (qsizetype i = o; i > lineCursor; --i) {
+                    if (isLineEnd(d[i - 1])) {
+                        lineStart = i;
+                        break;
+                    }
                 }
                 lineCursor = o;
                 if (!verify(d + o, (o - lineStart) % 2 == 0)) {
