@@ -190,6 +190,7 @@ struct Row
     QString baseline;
     Target target = Target::None;
     double limit = 0;
+    bool megabytes = false;
 };
 
 std::vector<Row> table;
@@ -220,7 +221,7 @@ void printTable()
     for (const Row &row : table) {
         const double ours = median(row.ours);
         const double base = median(row.base);
-        const bool memory = row.target == Target::Memory;
+        const bool memory = row.megabytes;
         const char *unit = memory ? "MB" : "ms";
         QString baseline = row.baseline.isEmpty() ? QStringLiteral("—")
                                                   : QStringLiteral("%1 %2 %3")
@@ -433,7 +434,8 @@ void benchSize(const QString &self, const QString &root, const Reference &one, i
         Target::Ratio, 1.2);
     Q_UNUSED(startup);
     table.push_back(Row{QStringLiteral("peak resident memory at start-up (vs 1-record file)"), records, memory,
-                        memoryOne, QStringLiteral("1 record"), records <= 32767 ? Target::Memory : Target::None, 5});
+                        memoryOne, QStringLiteral("1 record"), records <= 32767 ? Target::Memory : Target::None, 5,
+                        true});
 
     const quimbly::TagsFile file(tags);
     measure(
