@@ -116,7 +116,7 @@ bool generate(const QString &dir, int records, Reference &ref)
         const int common = random.bounded(100) < 98 ? random.bounded(11) : -1;
         for (int t = 0; t < 11; ++t) {
             QString text;
-            while (text.size() < 52) {
+            while (text.size() < 62) {
                 text += Words[random.bounded(Words.size())] + u' ';
             }
             if (t == common) {

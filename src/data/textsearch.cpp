@@ -274,11 +274,11 @@ TextSearch::TextSearch(const QString &text, TextCase textCase, const QLocale &lo
     }
 }
 
-bool TextSearch::verify(const unsigned char *at, qsizetype evenFirst) const
+bool TextSearch::verify(const unsigned char *at, bool evenFirst) const
 {
     const qsizetype k = m_needle.size();
     for (qsizetype j = 0; j < k; ++j) {
-        const int parity = (j % 2 == 0) == bool(evenFirst) ? 0 : 1;
+        const int parity = (j % 2 == 0) == evenFirst ? 0 : 1;
         if (m_code[parity][at[j]] != m_needle[j]) {
             return false;
         }

@@ -44,8 +44,9 @@ public:
     std::optional<FileError> findArticles(const TagsFile &file, QStringList &found) const;
 
 private:
-    friend struct SearchRun;
-    bool verify(const unsigned char *at, qsizetype evenFirst) const;
+    // Whether the text matches at, where the first byte has an even 0-based index in its line when
+    // evenFirst is true.
+    bool verify(const unsigned char *at, bool evenFirst) const;
 
     QLocale m_locale;
     // The codes the text is compared in; empty when the text cannot occur at all (a character that
