@@ -289,36 +289,49 @@ double timed(const std::function<void()> &work)
 
 // ---- Start-up in a process of its own ----
 
-// The child: the program's own start-up, timed to the first paint of a window (the About window),
-// with the peak resident size at that moment.
+// The child: the program's own start-up, timed to the first paint of a window (the About window).
+// Its peak resident size is taken once the list has been built behind that window, so that it
+// counts the names and the record index.
 int startupChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    frmHlp window;
+    double paintedAt = -1;
+    QTimer listBuilt;
+    QObject::connect(&listBuilt, &QTimer::timeout, [&] {
+        if (window.listItems().isEmpty()) {
+            return;
+        }
+        long hwm = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:")) {
+                    hwm = line.mid(6).trimmed().split(' ').front().toLong();
+                }
+            }
+        }
+        std::printf("%.3f %ld\n", paintedAt, hwm);
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
     struct Painted : QObject
     {
+        double *at = nullptr;
+        QTimer *next = nullptr;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint) {
-                const double at = nowMs();
-                long hwm = 0;
-                QFile status(QStringLiteral("/proc/self/status"));
-                if (status.open(QIODevice::ReadOnly)) {
-                    for (const QByteArray &line : status.readAll().split('\n')) {
-                        if (line.startsWith("VmHWM:")) {
-                            hwm = line.mid(6).trimmed().split(' ').front().toLong();
-                        }
-                    }
-                }
-                std::printf("%.3f %ld\n", at, hwm);
-                std::fflush(stdout);
-                std::_Exit(0);
+            if (event->type() == QEvent::Paint && *at < 0) {
+                *at = nowMs();
+                next->start(1);
             }
             return false;
         }
     } painted;
+    painted.at = &paintedAt;
+    painted.next = &listBuilt;
     app.installEventFilter(&painted);
-    frmHlp window;
     window.Form_Load();
     return 1;
 }

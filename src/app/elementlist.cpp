@@ -172,14 +172,16 @@ namespace {
 // A stable ordinal sort. The first four UTF-16 units of each item, packed into one number in their
 // order, decide most comparisons without touching the strings; only a tie in them compares the
 // strings themselves, so the order is exactly the ordinal one for any text.
-QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
+struct SortEntry
 {
-    struct Entry
-    {
-        quint64 key;
-        qsizetype index;
-    };
-    std::vector<Entry> entries(size_t(items.size()));
+    quint64 key;
+    qsizetype index;
+};
+
+// The items' indexes, each with its key, in the order of a stable ordinal sort.
+std::vector<SortEntry> ordinalStableOrder(const QStringList &items, SortDirection direction)
+{
+    std::vector<SortEntry> entries(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString &item = items[i];
         quint64 key = 0;
@@ -189,17 +191,22 @@ QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
         entries[size_t(i)] = {key, i};
     }
     if (direction == SortDirection::Ascending) {
-        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const SortEntry &a, const SortEntry &b) {
             return a.key != b.key ? a.key < b.key : QStringView(items[a.index]).compare(items[b.index]) < 0;
         });
     } else {
-        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const SortEntry &a, const SortEntry &b) {
             return a.key != b.key ? a.key > b.key : QStringView(items[a.index]).compare(items[b.index]) > 0;
         });
     }
+    return entries;
+}
+
+QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
+{
     QStringList sorted;
     sorted.reserve(items.size());
-    for (const Entry &entry : entries) {
+    for (const SortEntry &entry : ordinalStableOrder(items, direction)) {
         sorted.append(items[entry.index]);
     }
     return sorted;
@@ -209,7 +216,25 @@ QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
 
 QStringList startUpOrder(QStringList names)
 {
-    return ordinalStableSort(names, SortDirection::Ascending);
+    // Sorted in place, cycle by cycle, so that start-up never holds a second list of every name.
+    std::vector<SortEntry> order = ordinalStableOrder(names, SortDirection::Ascending);
+    constexpr qsizetype Placed = -1;
+    for (qsizetype start = 0; start < names.size(); ++start) {
+        if (order[size_t(start)].index == Placed) {
+            continue;
+        }
+        QString first = std::move(names[start]);
+        qsizetype at = start;
+        while (order[size_t(at)].index != start) {
+            const qsizetype from = order[size_t(at)].index;
+            names[at] = std::move(names[from]);
+            order[size_t(at)].index = Placed;
+            at = from;
+        }
+        names[at] = std::move(first);
+        order[size_t(at)].index = Placed;
+    }
+    return names;
 }
 
 std::optional<qsizetype> jumpTarget(const QStringList &items, qsizetype selected, QChar c)

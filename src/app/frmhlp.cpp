@@ -5,6 +5,7 @@
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
 #include "data/referencefile.h"
+#include "dialogs/frmabout.h"
 #include "resources/appicon.h"
 #include "ui/accessible.h"
 #include "ui/centreonscreen.h"
@@ -231,20 +232,47 @@ std::optional<int> frmHlp::Form_Load()
 
     setUpTray();
 
-    // The reference is looked for once, here; every later reader opens the file found now.
+    // The reference is looked for once, here; every later reader opens the file found now. Only
+    // what fails at once is checked before any window: the names are read behind the About window
+    // (loadList), so that a large reference does not hold the first window back.
     auto located = quimbly::locateTagsFile();
     std::optional<quimbly::FileError> error;
-    QStringList names;
     if (const auto *file = std::get_if<quimbly::TagsFile>(&located)) {
         m_tagsFile = *file;
-        error = quimbly::readElementNames(m_tagsFile, names, &m_recordIndex);
+        error = m_tagsFile.check();
     } else {
         error = std::get<quimbly::FileError>(located);
+    }
+    if (!error) {
+        showAboutAtStartUp();
+        if (m_quitting) {
+            return 0;
+        }
+        // Closed before it was first painted.
+        if (!m_listLoaded) {
+            loadList();
+        }
+        error = m_loadError;
     }
     if (error) {
         removeTrayIcon();
         showCriticalError(error->message());
         return 1;
+    }
+    return std::nullopt;
+}
+
+void frmHlp::loadList()
+{
+    m_listLoaded = true;
+    QStringList names;
+    if (auto error = quimbly::readElementNames(m_tagsFile, names, &m_recordIndex)) {
+        // The file changed since it was checked: start-up fails as if it had been found so.
+        m_loadError = std::move(error);
+        if (m_about) {
+            m_about->close();
+        }
+        return;
     }
     setListItems(quimbly::startUpOrder(std::move(names)));
     listenForLaterStarts();
@@ -254,12 +282,6 @@ std::optional<int> frmHlp::Form_Load()
         Text1->setText(*m_requestedArticle);
         ShowArticle(*m_requestedArticle);
     }
-
-    showAboutAtStartUp();
-    if (m_quitting) {
-        return 0;
-    }
-    return std::nullopt;
 }
 
 void frmHlp::showCriticalError(const QString &message)

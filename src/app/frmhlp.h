@@ -126,8 +126,13 @@ private:
     void removeTrayIcon();
     // Hides the window to the tray.
     void hideToTray();
-    // Shows the About window modally; start-up goes on when it is closed.
+    // Shows the About window modally and, once it is painted, builds the list behind it (loadList);
+    // start-up goes on when it is closed.
     void showAboutAtStartUp();
+    // The names and the record index read, the list filled, later starts listened for and the
+    // article asked for on the command line shown. A read that fails closes the About window and
+    // leaves its error in m_loadError.
+    void loadList();
     // Gives a window that was minimised in place of the tray its own kind of window back.
     void leaveMinimised();
     // The window's own menu button, standing in for the tray menu where there is no tray.
@@ -183,6 +188,9 @@ private:
 
     // The single About window while it is open.
     QPointer<frmAbout> m_about;
+    // Set by loadList, which start-up runs once.
+    bool m_listLoaded = false;
+    std::optional<quimbly::FileError> m_loadError;
     // Set by the quit command; start-up stops there when it comes during the About window.
     bool m_quitting = false;
     // The window's own flags while it is minimised as an ordinary window (no notification area).

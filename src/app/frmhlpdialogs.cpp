@@ -7,13 +7,50 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 // Opening the options and About windows from the main window.
+
+namespace {
+
+// Runs a function once, from the event loop, after the widget's first paint: by then the whole
+// window has been drawn and handed to the screen.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> run) : QObject(widget), m_run(std::move(run))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_run));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+} // namespace
 
 void frmHlp::showAboutAtStartUp()
 {
     m_about = new frmAbout(this);
     m_about->setAttribute(Qt::WA_DeleteOnClose);
+    new AfterFirstPaint(m_about, [this] {
+        if (!m_listLoaded && !m_quitting) {
+            loadList();
+        }
+    });
     // Modal to this window only: an application-modal window would also block the tray icon, and
     // the tray menu must stay usable, "Выход" included, while start-up waits here.
     m_about->setWindowModality(Qt::WindowModal);

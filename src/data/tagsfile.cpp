@@ -369,6 +369,20 @@ TagsFile::TagsFile() : m_path(FileName.toString()) {}
 
 TagsFile::TagsFile(QString path, qsizetype blockSize) : m_path(std::move(path)), m_blockSize(blockSize) {}
 
+std::optional<FileError> TagsFile::check() const
+{
+    TagsSource source;
+    if (auto error = source.open(m_path)) {
+        return error;
+    }
+    LineReader lines(source, m_blockSize);
+    QByteArrayView line;
+    if (lines.next(line)) {
+        return std::nullopt;
+    }
+    return finish(source, lines);
+}
+
 std::optional<FileError> TagsFile::finish(const TagsSource &source, const LineReader &lines)
 {
     if (lines.error()) {

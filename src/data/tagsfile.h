@@ -161,6 +161,10 @@ public:
         return finish(source, lines);
     }
 
+    // Opens the file and reads its first line only: what a scan would fail on at once (nothing
+    // there, not a regular file, unreadable, empty) without the cost of reading the rest.
+    std::optional<FileError> check() const;
+
     // The end of a scan: the reader's error, or the error of a file without a single line.
     static std::optional<FileError> finish(const TagsSource &source, const LineReader &lines);
 

@@ -304,6 +304,11 @@ void TestTagsFile::refusals()
         visited = true;
         return ScanStep::Continue;
     });
+    // The check made before a full read refuses the same way.
+    const auto checked = TagsFile(path).check();
+    QVERIFY(checked);
+    QCOMPARE(checked->reason, reason);
+    QCOMPARE(checked->path, error ? error->path : QString());
     if (socketFd >= 0) {
         ::close(socketFd);
     }

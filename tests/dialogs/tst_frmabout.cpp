@@ -1,4 +1,5 @@
 #include "app/frmhlp.h"
+#include "data/tagsfile.h"
 #include "dialogs/clickablelabel.h"
 #include "dialogs/frmabout.h"
 #include "support/fixture.h"
@@ -8,8 +9,12 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -33,6 +38,9 @@ private slots:
     void closeLink();
     void startUpWaitsForIt_data();
     void startUpWaitsForIt();
+    void listBuiltBehindIt_data();
+    void listBuiltBehindIt();
+    void readFailingBehindItEndsStartUp();
     void singleWindowFromTheMenu();
 };
 
@@ -273,7 +281,8 @@ void TestFrmAbout::startUpWaitsForIt()
         mainHidden = !window.isVisible();
         const auto *icon = window.cTray ? window.cTray->findChild<QSystemTrayIcon *>() : nullptr;
         iconUp = icon && icon->isVisible();
-        listBuilt = window.listItems() == QStringList{"P"};
+        // The list is read once the window has been painted, while it stays up.
+        listBuilt = QTest::qWaitFor([&] { return window.listItems() == QStringList{"P"}; }) && about->isVisible();
         // A left click on the tray icon meanwhile does not bring the main window up early.
         window.cTray_OnIcon(2);
         mainHidden = mainHidden && !window.isVisible();
@@ -291,6 +300,83 @@ void TestFrmAbout::startUpWaitsForIt()
     QVERIFY(iconUp);
     QVERIFY(listBuilt);
     QTRY_VERIFY(!window.findChild<frmAbout *>());
+}
+
+void TestFrmAbout::listBuiltBehindIt_data()
+{
+    QTest::addColumn<bool>("waitForPaint");
+    QTest::newRow("closed before it is painted") << false;
+    QTest::newRow("closed once it is painted") << true;
+}
+
+void TestFrmAbout::listBuiltBehindIt()
+{
+    QFETCH(bool, waitForPaint);
+    test::WorkingDirectory here;
+    QVERIFY(here.writeTags({">>: <TT> — моноширинный", "-\\*", ">>: <BR> — перевод строки", "##:нет", "Текст.", "-\\*",
+                            ">>: <B> — жирный", "-\\*", ">>: <!DOCTYPE html>", "-\\*"}));
+    frmHlp window;
+    window.requestArticle(QStringLiteral("BR"));
+    const auto result = test::loadWindow(window, [&] {
+        auto *about = window.findChild<frmAbout *>();
+        QVERIFY(about);
+        if (waitForPaint) {
+            QVERIFY(QTest::qWaitForWindowExposed(about));
+        }
+    });
+
+    // However early the About window went, the window comes up as complete as ever.
+    QCOMPARE(result, std::nullopt);
+    QCOMPARE(window.listItems(), (QStringList{"!DOCTYPE", "B", "BR", "TT"}));
+    QCOMPARE(window.Text1->text(), QStringLiteral("BR"));
+    QCOMPARE(window.Label1->text(), QStringLiteral("Элемент:  <BR> — перевод строки"));
+    QCOMPARE(window.Text2->toPlainText(), QStringLiteral("Текст.\n"));
+}
+
+void TestFrmAbout::readFailingBehindItEndsStartUp()
+{
+    // The first line passes the check made before any window; the read behind the About window
+    // then meets a line no reference has, as it would meet a file changed in between.
+    test::WorkingDirectory here;
+    QVERIFY(test::writeFile(here.filePath(QStringLiteral("tags.dat")),
+                            test::storedFile({">>: <P>", "-\\*"}) +
+                                QByteArray(quimbly::LineReader::MaxLineLength + 1, 'x')));
+    frmHlp window;
+    bool aboutShown = false;
+    bool aboutGoneFirst = false;
+    bool aboutClosedByTest = false;
+    QString message;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        const auto *about = window.findChild<frmAbout *>();
+        if (about && about->isVisible()) {
+            aboutShown = true;
+            if (elapsed.elapsed() > 20'000) {
+                // Nothing closed it: the test fails below instead of waiting for ever.
+                aboutClosedByTest = true;
+                window.findChild<frmAbout *>()->close();
+            }
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            aboutGoneFirst = !about || !about->isVisible();
+            message = box->text();
+            box->close();
+        }
+    });
+    watcher.start(0);
+
+    QCOMPARE(window.Form_Load(), std::optional<int>(1));
+    QVERIFY(aboutShown);
+    QVERIFY(!aboutClosedByTest);
+    QVERIFY(aboutGoneFirst);
+    QVERIFY2(message.contains(QStringLiteral("tags.dat")) && message.contains(QStringLiteral("строка длиннее")),
+             qPrintable(message));
+    QVERIFY(!window.isVisible());
+    QVERIFY(window.listItems().isEmpty());
+    const auto *icon = window.cTray ? window.cTray->findChild<QSystemTrayIcon *>() : nullptr;
+    QVERIFY(!icon || !icon->isVisible());
 }
 
 void TestFrmAbout::singleWindowFromTheMenu()

@@ -124,6 +124,14 @@ class StartUpTest(DesktopTestCase):
         os.symlink("/dev/zero", self.sandbox.tags_path)
         self.check_unreadable_reference(DEVICE_REASON, path=os.path.abspath(self.sandbox.tags_path))
 
+    def test_tags_file_failing_past_its_first_line(self):
+        # The first line passes the check made before any window; the read of the whole file, done
+        # behind the About window, fails as it would on a file changed in between.
+        self.sandbox.pack_tags(">>: <P> — абзац\n##:нет\nТекст.\n-\\*\n")
+        with open(self.sandbox.tags_path, "ab") as file:
+            file.write(b"x" * ((1 << 20) + 1))
+        self.check_unreadable_reference("строка длиннее 1048576 байт")
+
     def test_fifo_swapped_in_while_running(self):
         self.check_swapped_in_while_running(os.mkfifo, FIFO_REASON)
 
