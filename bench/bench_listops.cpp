@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
         const auto contains = [&](const QString &line) {
             return search.textCase == TextCase::Sensitive ? line.contains(search.text) : caseless.foundIn(line);
         };
-        const double plainScan = milliseconds([&] { reference::searchEveryLine(file, contains, locale, plainFound); });
+        const double plainScan = milliseconds([&] { reference::searchEveryLine(file, contains, plainFound); });
         row(search.what, found.size(), scan, plainScan);
         row("  and its list layout", list.size(), layout);
         ok = same(found, plainFound) && ok;

@@ -126,7 +126,7 @@ std::optional<FileError> findArticles(const TagsFile &file, const QString &text,
         // A stored record line is exactly a line that unscrambles to a record marker.
         if (isStoredRecordLine(stored)) {
             line = decryptLine(stored);
-            current = locale.toUpper(elementName(line));
+            current = upperCasedName(elementName(line));
         }
         // A line can add nothing while its record has no name or is the one found last; it need not
         // be unscrambled or searched then.

@@ -88,7 +88,7 @@ const ArticleFields Cleared{};
 // and the text grown line by line.
 ArticleLookup referenceLookUp(QString name, const QStringList &items, const QList<QByteArray> &stored)
 {
-    const auto upper = [&name] { return QLocale::system().toUpper(name); };
+    const auto upper = [&name] { return name.toUpper(); };
     if (name == QStringLiteral("<")) {
         return KeepFields{};
     }

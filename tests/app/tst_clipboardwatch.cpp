@@ -72,8 +72,9 @@ private slots:
     void headEqualsWholeText_data();
     void headEqualsWholeText();
     void headEqualsWholeTextAtRandom();
-    void upperCasingKeepsHalf_data();
-    void upperCasingKeepsHalf();
+    void namesUpperCasedAlike_data();
+    void namesUpperCasedAlike();
+    void upperCasingNeverShortens();
 };
 
 void TestClipboardWatch::copies_data()
@@ -230,33 +231,52 @@ void TestClipboardWatch::headEqualsWholeTextAtRandom()
     }
 }
 
-void TestClipboardWatch::upperCasingKeepsHalf_data()
+void TestClipboardWatch::namesUpperCasedAlike_data()
 {
     QTest::addColumn<QString>("locale");
-    // Lithuanian drops a dot above after "i" when upper-casing; Turkish maps "i" to a dotted "İ".
-    for (const char *name : {"C", "en_US", "ru_RU", "tr_TR", "az_AZ", "lt_LT"}) {
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("key");
+    // Turkish and Azerbaijani upper-case "i" to a dotted "İ", Lithuanian drops a dot above after
+    // "i", Greek drops accents: a name is upper-cased the same way in all of them.
+    const QList<std::pair<QString, QString>> names{
+        {"div", "DIV"},   {"li", "LI"},          {"Script", "SCRIPT"},   {"iframe", "IFRAME"}, {"таблица", "ТАБЛИЦА"},
+        {"ёлка", "ЁЛКА"}, {"straße", "STRASSE"}, {"i\u0307", "I\u0307"}, {"ά", "Ά"},
+    };
+    for (const char *locale : {"C", "en_US", "ru_RU", "tr_TR", "az_AZ", "lt_LT", "el_GR"}) {
+        for (const auto &[word, key] : names) {
+            QTest::addRow("%s %s", locale, qPrintable(word)) << QString::fromLatin1(locale) << word << key;
+        }
     }
 }
 
-void TestClipboardWatch::upperCasingKeepsHalf()
+void TestClipboardWatch::namesUpperCasedAlike()
 {
-    // The short look at the clipboard relies on this, for every character and every text.
     QFETCH(QString, locale);
+    QFETCH(QString, word);
+    QFETCH(QString, key);
     const QLocale previous;
     QLocale::setDefault(QLocale(locale));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
 
-    for (char32_t code = 0; code <= 0x10ffff; code += (code < 0x3000 ? 1 : 7)) {
+    QCOMPARE(upperCasedName(word), key);
+    const auto found = recogniseClipboardWord(QString(u'<' + word + u'>'), {"A", key, "TABLE"}, u"");
+    QVERIFY(found);
+    QCOMPARE(found->word, word);
+    QCOMPARE(found->key, key);
+}
+
+void TestClipboardWatch::upperCasingNeverShortens()
+{
+    // The short look at the clipboard relies on this, for every character and every text.
+    for (char32_t code = 0; code <= 0x10ffff; ++code) {
         const QString character =
             code >= 0xd800 && code <= 0xdfff ? QString(QChar(char16_t(code))) : QString::fromUcs4(&code, 1);
-        const QString upper = upperCasedName(character);
-        if (2 * upper.size() < character.size()) {
-            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to less than half").arg(quint32(code), 4, 16)));
+        if (upperCasedName(character).size() < character.size()) {
+            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to something shorter").arg(quint32(code), 4, 16)));
         }
     }
 
-    // Texts of characters that grow, shrink, need a pair of code units or are halves of one.
+    // Texts of characters that grow, combine, need a pair of code units or are halves of one.
     const QStringList pieces{"a",
                              "ß",
                              "ﬁ",
@@ -274,15 +294,9 @@ void TestClipboardWatch::upperCasingKeepsHalf()
                              QString(QChar(0xd801)),
                              QString(QChar(0xdc28))};
     QRandomGenerator random(7);
-    bool shrank = false;
     for (int round = 0; round < 20000; ++round) {
         const QString text = randomText(random, pieces, random.bounded(0, 10));
-        const QString upper = upperCasedName(text);
-        QVERIFY2(2 * upper.size() >= text.size(), qPrintable(text));
-        shrank = shrank || upper.size() < text.size();
-    }
-    if (locale == QLatin1String("lt_LT")) {
-        QVERIFY2(shrank, "Lithuanian upper-casing is expected to drop the dot above");
+        QVERIFY2(upperCasedName(text).size() >= text.size(), qPrintable(text));
     }
 }
 

@@ -533,7 +533,7 @@ void TestListOps::findArticlesEqualsEveryLine()
             QStringList fast;
             QStringList plain;
             QVERIFY(!findArticles(TagsFile(), text, textCase, QLocale::c(), fast));
-            QVERIFY(!reference::searchEveryLine(TagsFile(), contains, QLocale::c(), plain));
+            QVERIFY(!reference::searchEveryLine(TagsFile(), contains, plain));
             QCOMPARE(fast, plain);
         }
     }
