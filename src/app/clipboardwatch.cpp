@@ -42,4 +42,19 @@ std::optional<ClipboardWord> recogniseClipboardWord(QStringView text, const QStr
     return ClipboardWord{std::move(word), std::move(key)};
 }
 
+std::optional<ClipboardWord> ClipboardWatch::tick(const QStringList &items, const std::function<QString()> &read)
+{
+    if (!m_unread && items == m_itemsAtRead) {
+        return std::nullopt;
+    }
+    // Cleared before the read: a change reported while it waits for the owner is read next time.
+    m_unread = false;
+    m_itemsAtRead = items;
+    auto found = recogniseClipboardWord(read(), items, m_lastKey);
+    if (found) {
+        m_lastKey = found->key;
+    }
+    return found;
+}
+
 } // namespace quimbly

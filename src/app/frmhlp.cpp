@@ -71,6 +71,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     createMenus();
+    followClipboard();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

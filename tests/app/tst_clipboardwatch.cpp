@@ -50,6 +50,62 @@ QStringList watch(const QStringList &items, const QStringList &copies)
     return shown;
 }
 
+// What the ticks of a run of events bring up (Nothing for none, Off while the watch is off), and
+// how often the clipboard was read. Events: "copy:TEXT" (another program copies TEXT; Qt reports
+// it), "huge:TEXT" (TEXT followed by 25 million more characters), "list:A,B" (the list now holds
+// these items), "on", "off" (the watch switched), "tick".
+struct Run
+{
+    QStringList shown;
+    int reads = 0;
+};
+
+const QString Off = QStringLiteral("off");
+
+// gated: through ClipboardWatch, which reads only when something may have changed; otherwise the
+// tick as it was, which read the clipboard every time.
+Run play(const QStringList &events, bool gated)
+{
+    Run run;
+    QString clipboard;
+    QStringList items;
+    bool on = true;
+    ClipboardWatch watch;
+    QString lastKey;
+    for (const QString &event : events) {
+        const QString argument = event.section(u':', 1);
+        if (event.startsWith(u"copy:") || event.startsWith(u"huge:")) {
+            clipboard = event.startsWith(u"huge:") ? argument + QString(25 << 20, u'x') : argument;
+            watch.clipboardMayHaveChanged();
+        } else if (event.startsWith(u"list:")) {
+            items = argument.isEmpty() ? QStringList() : argument.split(u',');
+        } else if (event == u"on") {
+            on = true;
+            watch.clipboardMayHaveChanged();
+        } else if (event == u"off") {
+            on = false;
+        } else if (!on) {
+            run.shown.append(Off);
+        } else {
+            const auto read = [&] {
+                ++run.reads;
+                return clipboard;
+            };
+            std::optional<ClipboardWord> found;
+            if (gated) {
+                found = watch.tick(items, read);
+            } else {
+                found = recogniseClipboardWord(read(), items, lastKey);
+                if (found) {
+                    lastKey = found->key;
+                }
+            }
+            run.shown.append(found ? found->word : Nothing);
+        }
+    }
+    return run;
+}
+
 QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
 {
     QString text;
@@ -75,6 +131,9 @@ private slots:
     void namesUpperCasedAlike_data();
     void namesUpperCasedAlike();
     void upperCasingNeverShortens();
+    void readsOnlyWhatMayBeNew_data();
+    void readsOnlyWhatMayBeNew();
+    void readsOnlyWhatMayBeNewAtRandom();
 };
 
 void TestClipboardWatch::copies_data()
@@ -297,6 +356,98 @@ void TestClipboardWatch::upperCasingNeverShortens()
     for (int round = 0; round < 20000; ++round) {
         const QString text = randomText(random, pieces, random.bounded(0, 10));
         QVERIFY2(upperCasedName(text).size() >= text.size(), qPrintable(text));
+    }
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNew_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("reads");
+
+    const QString items = QStringLiteral("list:BR,TABLE,UL");
+    QTest::newRow("recognised copy stays")
+        << QStringList{items, "copy:<table>", "tick", "tick", "tick"} << QStringList{"table", Nothing, Nothing} << 1;
+    QTest::newRow("unknown copy stays") << QStringList{items, "copy:</table>", "tick", "tick", "tick"}
+                                        << QStringList{Nothing, Nothing, Nothing} << 1;
+    QTest::newRow("owner that does not answer reads as empty")
+        << QStringList{items, "copy:", "tick", "tick", "tick", "tick"}
+        << QStringList{Nothing, Nothing, Nothing, Nothing} << 1;
+    QTest::newRow("huge text") << QStringList{items, "huge:<table ", "tick", "tick", "tick"}
+                               << QStringList{"table", Nothing, Nothing} << 1;
+    QTest::newRow("every copy read once")
+        << QStringList{items, "copy:<table>", "tick", "copy:<br>", "tick", "tick", "copy:<table>", "tick", "tick"}
+        << QStringList{"table", "br", Nothing, "table", Nothing} << 3;
+    QTest::newRow("the same text copied again") << QStringList{items, "copy:<p>", "tick", "copy:<p>", "tick", "tick"}
+                                                << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("copies between ticks")
+        << QStringList{items, "copy:<br>", "copy:<ul>", "copy:<table>", "tick"} << QStringList{"table"} << 1;
+    QTest::newRow("list that comes to hold the element")
+        << QStringList{"list:BR", "copy:<table>", "tick", "tick", "list:BR,,TABLE", "tick", "tick"}
+        << QStringList{Nothing, Nothing, "table", Nothing} << 2;
+    QTest::newRow("list that loses the element and gets it back")
+        << QStringList{items, "copy:<table>", "tick", "list:BR", "tick", "list:BR,TABLE,UL", "tick"}
+        << QStringList{"table", Nothing, Nothing} << 3;
+    QTest::newRow("list changed and back between ticks")
+        << QStringList{items, "copy:<table>", "tick", "list:BR", "list:BR,TABLE,UL", "tick"}
+        << QStringList{"table", Nothing} << 1;
+    QTest::newRow("list reordered") << QStringList{items, "copy:<p>", "tick", "list:UL,TABLE,BR", "tick", "tick"}
+                                    << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("copy while off") << QStringList{items,  "copy:<table>", "tick", "off", "copy:<br>",
+                                                   "tick", "on",           "tick", "tick"}
+                                    << QStringList{"table", Off, "br", Nothing} << 2;
+    QTest::newRow("switched off and on") << QStringList{items, "copy:<p>", "tick", "off", "on", "tick", "tick"}
+                                         << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("off from the start") << QStringList{items, "off", "copy:<table>", "tick", "on", "tick"}
+                                        << QStringList{Off, "table"} << 1;
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNew()
+{
+    // Every tick shows what the tick that read the clipboard each time showed, with only the reads
+    // that something new calls for.
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, shown);
+    QFETCH(int, reads);
+    const Run everyTime = play(events, false);
+    const Run gated = play(events, true);
+    QCOMPARE(everyTime.shown, shown);
+    QCOMPARE(gated.shown, everyTime.shown);
+    QCOMPARE(gated.reads, reads);
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNewAtRandom()
+{
+    const QStringList copies{"copy:<table>", "copy:<TABLE x>", "copy:<br>", "copy:</br>", "copy:<",
+                             "copy:",        "copy:<ul",       "copy:<p>",  "copy:x<br>"};
+    const QStringList lists{"list:", "list:BR", "list:TABLE,BR", "list:BR,,TABLE", "list:UL,TABLE,BR,P"};
+    QRandomGenerator random(1604);
+    for (int round = 0; round < 3000; ++round) {
+        QStringList events;
+        int news = 0;
+        for (int i = random.bounded(1, 30); i > 0; --i) {
+            switch (random.bounded(8)) {
+            case 0:
+                events.append(copies[random.bounded(int(copies.size()))]);
+                ++news;
+                break;
+            case 1:
+                events.append(lists[random.bounded(int(lists.size()))]);
+                ++news;
+                break;
+            case 2:
+                events.append(random.bounded(2) ? QStringLiteral("on") : QStringLiteral("off"));
+                ++news;
+                break;
+            default:
+                events.append(QStringLiteral("tick"));
+            }
+        }
+        const Run everyTime = play(events, false);
+        const Run gated = play(events, true);
+        QVERIFY2(gated.shown == everyTime.shown, qPrintable(events.join(u" | ")));
+        // One read at the first tick, and one for each thing that may have brought something new.
+        QVERIFY2(gated.reads <= news + 1, qPrintable(events.join(u" | ")));
     }
 }
 
