@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those that are missing.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|fuzz
 # Installing needs root, or sudo for a normal user; nothing is installed when all is there.
 set -euo pipefail
 
@@ -8,11 +8,14 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6)
 test_packages=(xvfb xauth xdotool xclip x11-utils x11-apps trayer openbox imagemagick
                dbus dbus-x11 at-spi2-core python3-pyatspi dpkg-dev fakeroot file
                desktop-file-utils appstream)
+# libFuzzer and its sanitizers come with clang's runtime libraries.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+    fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

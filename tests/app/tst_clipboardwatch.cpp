@@ -1,4 +1,5 @@
 #include "app/clipboardwatch.h"
+#include "clipboardreference.h"
 #include "data/record.h"
 
 #include <QLocale>
@@ -12,26 +13,6 @@ namespace {
 
 // Marks a copy that brings nothing up in the expected outcomes.
 const QString Nothing = QStringLiteral("-");
-
-// The tick as first designed: the whole text, its word upper-cased, the list walked from the top.
-// Kept as the reference that the short look at the head of the text must equal.
-std::optional<ClipboardWord> wholeTextTick(const QString &text, const QStringList &items, const QString &lastKey)
-{
-    if (text.isEmpty() || text[0] != u'<') {
-        return std::nullopt;
-    }
-    const QString word = WordAt(text, 2);
-    const QString key = upperCasedName(word);
-    if (word.isEmpty() || key == lastKey) {
-        return std::nullopt;
-    }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i] == key) {
-            return ClipboardWord{word, key};
-        }
-    }
-    return std::nullopt;
-}
 
 // Runs copies through the watch one after another, as the ticks would see them.
 QStringList watch(const QStringList &items, const QStringList &copies)
@@ -233,7 +214,7 @@ void TestClipboardWatch::headEqualsWholeText()
     QFETCH(QStringList, items);
     QFETCH(QString, lastKey);
 
-    const auto expected = wholeTextTick(text, items, lastKey);
+    const auto expected = reference::wholeTextTick(text, items, lastKey);
     const auto actual = recogniseClipboardWord(text, items, lastKey);
     QCOMPARE(actual.has_value(), expected.has_value());
     if (expected) {
@@ -280,7 +261,7 @@ void TestClipboardWatch::headEqualsWholeTextAtRandom()
         }
         const QString lastKey = random.bounded(3) == 0 && !items.isEmpty() ? items.first() : QString();
 
-        const auto expected = wholeTextTick(text, items, lastKey);
+        const auto expected = reference::wholeTextTick(text, items, lastKey);
         const auto actual = recogniseClipboardWord(text, items, lastKey);
         QVERIFY2(actual.has_value() == expected.has_value(), qPrintable(text));
         if (expected) {
