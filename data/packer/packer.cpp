@@ -53,6 +53,12 @@ struct Alias
     QString target;
 };
 
+// The source's own test; the program reads record lines by their stored marker instead.
+bool isRecordLine(QStringView line)
+{
+    return line.startsWith(RecordMarker);
+}
+
 } // namespace
 
 PackResult packSource(QStringView source)

@@ -2,13 +2,13 @@
 
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
-#include "app/taggedtimer.h"
-#include "app/twips.h"
 #include "resources/appicon.h"
+#include "ui/centreonscreen.h"
+#include "ui/taggedtimer.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringListModel>
 
 #include <cstdio>
@@ -72,10 +71,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
     createControls();
     createMenus();
     followClipboard();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    quimbly::centreOnScreen(*this);
 }
 
 frmHlp::~frmHlp() = default;

@@ -40,9 +40,6 @@ public:
     // exit status of a start that ended here (a second instance, an unreadable reference file).
     std::optional<int> Form_Load();
 
-    // The reference file that every reader opens; tags.dat in the current directory.
-    const quimbly::TagsFile &tagsFile() const { return m_tagsFile; }
-
     // The items of the element list as they stand.
     QStringList listItems() const;
 
@@ -140,6 +137,7 @@ private:
     void showCriticalError(const QString &message);
 
     quimbly::InstanceGuard m_instance;
+    // The reference file that every reader opens: tags.dat in the current directory.
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.

@@ -1,6 +1,6 @@
 #include "app/clipboardwatch.h"
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
+#include "ui/taggedtimer.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,12 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmopt.h"
+#include "ui/taggedtimer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 
 // Opening the options and About windows from the main window.
 
@@ -18,7 +24,7 @@ void frmHlp::mnuOpt_Click()
 {
     // One options window at most: choosing the item again only brings it forward.
     if (!m_frmOpt) {
-        m_frmOpt = new frmOpt(*this);
+        m_frmOpt = new frmOpt({Timer1, Label1, Label2, Text2, List1, Text1});
     }
     m_frmOpt->show();
     m_frmOpt->raise();

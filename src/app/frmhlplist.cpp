@@ -2,7 +2,7 @@
 #include "app/frmhlp.h"
 #include "app/inputbox.h"
 #include "app/keycodes.h"
-#include "app/taggedtimer.h"
+#include "ui/taggedtimer.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -73,7 +73,7 @@ void frmHlp::cTray_OnIcon(int MouseButton)
         mnuSpr_Click();
     }
     if (MouseButton == trayEventCode(TrayMessage::RightButtonUp) && cTray) {
-        cTray->CallPopupMenu(this, mnux, TrayIcon::PopupRightButton, std::nullopt, std::nullopt, mnuSpr);
+        cTray->CallPopupMenu(this, mnux, std::nullopt, std::nullopt, mnuSpr);
     }
 }
 

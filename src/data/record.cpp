@@ -29,11 +29,6 @@ bool isStoredRecordLine(QByteArrayView stored)
     return stored.startsWith(StoredRecordMarker);
 }
 
-bool isRecordLine(QStringView line)
-{
-    return line.startsWith(RecordMarker);
-}
-
 bool isAttributesLine(QStringView line)
 {
     return line.startsWith(AttributesMarker);

@@ -34,7 +34,6 @@ QString WordAt(QStringView text, qsizetype start);
 bool isStoredRecordLine(QByteArrayView stored);
 
 // Tests and fields on unscrambled lines.
-bool isRecordLine(QStringView line);
 bool isAttributesLine(QStringView line);
 bool isTerminatorLine(QStringView line);
 

@@ -12,13 +12,8 @@ int fontSizeFromText(QStringView text, const QLocale &locale)
         return 0;
     }
 
-    // Half to even by hand rather than through the floating-point rounding mode, which any
-    // library may have changed.
-    double whole = std::floor(value);
-    const double fraction = value - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) {
-        whole += 1.0;
-    }
+    // Halves to the even neighbour: the default rounding mode, which the program never changes.
+    const double whole = std::nearbyint(value);
 
     // Written so that NaN fails the test as well.
     if (!(whole >= SmallestFontSize && whole <= LargestFontSize)) {

@@ -1,16 +1,15 @@
 #include "frmabout.h"
 
-#include "app/twips.h"
 #include "dialogs/aboutcaption.h"
 #include "dialogs/clickablelabel.h"
 #include "dialogs/fittowidth.h"
 #include "resources/version.h"
+#include "ui/centreonscreen.h"
+#include "ui/twips.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 
 namespace {
 
@@ -53,10 +52,7 @@ frmAbout::frmAbout(QWidget *parent)
     setObjectName(QStringLiteral("frmAbout"));
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    quimbly::centreOnScreen(*this);
     Form_Load();
 }
 

@@ -1,23 +1,18 @@
 #include "frmopt.h"
 
-#include "app/frmhlp.h"
-#include "app/taggedtimer.h"
-#include "app/twips.h"
 #include "dialogs/fittowidth.h"
+#include "dialogs/fontfamilies.h"
 #include "dialogs/fontsize.h"
+#include "ui/centreonscreen.h"
+#include "ui/taggedtimer.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -52,7 +47,7 @@ QComboBox *addComboBox(QWidget *parent, const char *name, QRect geometry, const 
 
 } // namespace
 
-frmOpt::frmOpt(frmHlp &main) : m_main(main)
+frmOpt::frmOpt(const frmOptTargets &targets) : m_targets(targets)
 {
     setObjectName(QStringLiteral("frmOpt"));
     setWindowTitle(QStringLiteral("Настройки \"Квимбли\""));
@@ -61,14 +56,14 @@ frmOpt::frmOpt(frmHlp &main) : m_main(main)
     setModal(false);
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    quimbly::centreOnScreen(*this);
 
     // The window has no parent, so that it is not tied to the main window hidden in the tray. As it
-    // writes into the main window's controls, it must not outlive them.
-    connect(&m_main, &QObject::destroyed, this, [this] { delete this; });
+    // writes into the main window's timer and fields, it must not outlive them.
+    for (QObject *target : std::initializer_list<QObject *>{m_targets.Timer1, m_targets.Label1, m_targets.Label2,
+                                                            m_targets.Text2, m_targets.List1, m_targets.Text1}) {
+        connect(target, &QObject::destroyed, this, [this] { delete this; });
+    }
 
     Form_Load();
 }
@@ -128,11 +123,11 @@ void frmOpt::createControls()
 
 void frmOpt::Form_Load()
 {
-    Check1->setChecked(m_main.Timer1->isActive());
-    Check2->setChecked(m_main.Timer1->tag() == SwitchOn);
+    Check1->setChecked(m_targets.Timer1->isActive());
+    Check2->setChecked(m_targets.Timer1->tag() == SwitchOn);
 
     Combo1->addItem(QString());
-    Combo1->addItems(QFontDatabase::families());
+    Combo1->addItems(quimbly::fontFamilyNames(QFontDatabase::families()));
     Combo1->setCurrentIndex(-1);
 }
 
@@ -153,7 +148,7 @@ void frmOpt::keyPressEvent(QKeyEvent *event)
 
 void frmOpt::Command1_Click()
 {
-    TaggedTimer *timer = m_main.Timer1;
+    TaggedTimer *timer = m_targets.Timer1;
     if (!Check1->isChecked()) {
         timer->stop();
     } else if (!timer->isActive()) {
@@ -165,8 +160,8 @@ void frmOpt::Command1_Click()
     const int size = quimbly::fontSizeFromText(Combo2->currentText(), QLocale());
     const int style = Combo3->currentIndex();
     const std::pair<QCheckBox *, QWidget *> targets[] = {
-        {Check3, m_main.Label1}, {Check4, m_main.Label2}, {Check5, m_main.Text2},
-        {Check6, m_main.List1},  {Check7, m_main.Text1},
+        {Check3, m_targets.Label1}, {Check4, m_targets.Label2}, {Check5, m_targets.Text2},
+        {Check6, m_targets.List1},  {Check7, m_targets.Text1},
     };
     for (const auto &[box, target] : targets) {
         if (box->isChecked()) {

@@ -7,18 +7,31 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
-class frmHlp;
+class TaggedTimer;
+
+// What the options window works on, all of it the main window's: the timer whose running state is
+// the clipboard-watch switch and whose tag is the case-insensitive-search switch, and the five
+// fields whose font it sets, in the order it sets them.
+struct frmOptTargets
+{
+    TaggedTimer *Timer1 = nullptr;
+    QWidget *Label1 = nullptr;
+    QWidget *Label2 = nullptr;
+    QWidget *Text2 = nullptr;
+    QWidget *List1 = nullptr;
+    QWidget *Text1 = nullptr;
+};
 
 // The options window: the clipboard-watch and case-insensitive-search switches and the font of
-// five fields of the main window. It keeps nothing of its own: it shows the switches as the main
-// window's timer holds them, and "Ok" writes them back there and the font into the fields. It
-// deletes itself when closed, and goes with the main window if that goes first.
+// five fields of the main window. It keeps nothing of its own: it shows the switches as the timer
+// holds them, and "Ok" writes them back there and the font into the fields. It deletes itself when
+// closed, and goes as soon as any of its targets goes.
 class frmOpt final : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmOpt(frmHlp &main);
+    explicit frmOpt(const frmOptTargets &targets);
     ~frmOpt() override;
     Q_DISABLE_COPY_MOVE(frmOpt)
 
@@ -51,7 +64,7 @@ private:
     // of the style list's entry: 1 regular, 2 bold, 3 italic, 4 bold italic, anything else none.
     void ApplyFont(const QString &FontName, int Size, int Style, QWidget *target);
 
-    frmHlp &m_main;
+    frmOptTargets m_targets;
 };
 
 #endif

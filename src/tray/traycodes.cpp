@@ -11,21 +11,6 @@ namespace {
 // The notification area shows at most this many characters; the field holds one more for the NUL.
 constexpr qsizetype ToolTipLimit = 63;
 
-// Rounds to the nearest integer, halves to the even neighbour, whatever the floating-point
-// rounding mode happens to be.
-double roundHalfToEven(double value)
-{
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction < 0.5) {
-        return below;
-    }
-    if (fraction > 0.5) {
-        return below + 1.0;
-    }
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
-}
-
 } // namespace
 
 std::optional<int> trayEventCode(float x, float y)
@@ -33,7 +18,8 @@ std::optional<int> trayEventCode(float x, float y)
     if (y != 0.0F || !std::isfinite(x)) {
         return std::nullopt;
     }
-    const double rounded = roundHalfToEven(x);
+    // In the default rounding mode, which the program never changes, halves go to the even neighbour.
+    const double rounded = std::nearbyint(static_cast<double>(x));
     if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }

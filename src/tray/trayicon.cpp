@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QWidget>
 
 using quimbly::TrayMessage;
@@ -84,8 +83,8 @@ void TrayIcon::CallEvent(float X, float Y)
     }
 }
 
-void TrayIcon::CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> Flags, std::optional<int> X,
-                             std::optional<int> Y, QAction *DefMenu)
+void TrayIcon::CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> X, std::optional<int> Y,
+                             QAction *DefMenu)
 {
     if (!PopMenu) {
         return;
@@ -103,35 +102,11 @@ void TrayIcon::CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int>
     QPointer<QMenu> menu(PopMenu);
     QPointer<QAction> ownDefault(PopMenu->defaultAction());
     PopMenu->setDefaultAction(DefMenu);
-    const bool leftButtonOnly = (Flags.value_or(PopupLeftButton) & PopupRightButton) == 0;
-    if (leftButtonOnly) {
-        m_leftButtonMenu = PopMenu;
-        PopMenu->installEventFilter(this);
-    }
 
-    // A command chosen here may end the program and release this component; nothing of it is
-    // touched afterwards unless it is still there.
-    QPointer<TrayIcon> self(this);
+    // A command chosen here may end the program and delete the menu with its owner.
     PopMenu->exec(at);
 
     if (menu) {
         menu->setDefaultAction(ownDefault);
-        if (self && leftButtonOnly) {
-            menu->removeEventFilter(this);
-        }
     }
-    if (self) {
-        m_leftButtonMenu = nullptr;
-    }
-}
-
-bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
-{
-    // QMenu chooses on the release of any button; in a left-button-only popup the other buttons
-    // choose nothing. Their presses still pass, so that a click elsewhere closes the menu.
-    if (watched == m_leftButtonMenu && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) {
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -26,13 +26,6 @@ class TrayIcon final : public QObject
     Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE setToolTipText)
 
 public:
-    // The Flags of CallPopupMenu: an item is chosen with the left button only, or with either.
-    enum PopupFlag
-    {
-        PopupLeftButton = 0,
-        PopupRightButton = 2,
-    };
-
     explicit TrayIcon(QObject *parent = nullptr);
     ~TrayIcon() override;
     Q_DISABLE_COPY_MOVE(TrayIcon)
@@ -60,17 +53,13 @@ public:
     void CallEvent(float X, float Y);
 
     // Opens PopMenu at the pointer, or at (X, Y) in Window's coordinates for whichever is given,
-    // with DefMenu in bold as its default item, and returns when the menu has closed. Flags
-    // PopupRightButton lets either mouse button choose an item.
-    void CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> Flags = std::nullopt,
-                       std::optional<int> X = std::nullopt, std::optional<int> Y = std::nullopt,
-                       QAction *DefMenu = nullptr);
+    // with DefMenu in bold as its default item, and returns when the menu has closed. Either mouse
+    // button chooses an item.
+    void CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> X = std::nullopt,
+                       std::optional<int> Y = std::nullopt, QAction *DefMenu = nullptr);
 
 signals:
     void OnIcon(int MouseButton);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -83,8 +72,6 @@ private:
     // The icon in the notification area; what it shows is what Add and Modify last applied.
     QSystemTrayIcon *m_shown = nullptr;
     bool m_added = false;
-    // The menu CallPopupMenu has open with the left button only.
-    QMenu *m_leftButtonMenu = nullptr;
 };
 
 #endif

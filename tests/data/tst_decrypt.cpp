@@ -179,7 +179,6 @@ void TestDecrypt::recordFields()
     QVERIFY(isTerminatorLine(u">>:"));
     QVERIFY(!isTerminatorLine(u"-\\* "));
     QVERIFY(!isTerminatorLine(u">>: <A>"));
-    QVERIFY(isRecordLine(u">>: <A>"));
 }
 
 QTEST_APPLESS_MAIN(TestDecrypt)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quimbly;
@@ -17,6 +18,7 @@ struct Article
     int line = 0; // 1-based line of the record in tags.dat
     std::optional<QString> alias;
     int attributeLines = 0;
+    QString attributes = {}; // the attributes line without its "##:" mark
     int textLines = 0;
     bool terminated = false;
 };
@@ -37,6 +39,9 @@ private slots:
     void aliasTargetsStandBelow();
     void articlesHaveAttributesAndText();
     void linesFitTheTextBox();
+    void attributesLinesAreWhole();
+    void listsEveryAttribute_data();
+    void listsEveryAttribute();
     void coversTheElements_data();
     void coversTheElements();
 
@@ -80,6 +85,7 @@ void TestReference::initTestCase()
             open = &m_articles.last(); // the previous one stays unterminated
         } else if (isAttributesLine(line)) {
             ++open->attributeLines;
+            open->attributes = line.mid(3);
         } else {
             m_textLines.append(line);
             if (!line.trimmed().isEmpty()) {
@@ -140,8 +146,9 @@ void TestReference::articlesHaveAttributesAndText()
 }
 
 // The article box wraps what does not fit its width, and about 64 characters of the field font fit
-// on a line, so longer text lines would break raggedly. Record and attributes lines are not shown as
-// article text and only have to stay short enough for the list and the caption.
+// on a line, so longer text lines would break raggedly. A record line heads the list and the caption
+// and has to stay short; the attributes line may be as long as the element needs, since its field
+// shows what fits and its tooltip the whole line.
 void TestReference::linesFitTheTextBox()
 {
     QVERIFY(!m_textLines.isEmpty());
@@ -149,7 +156,103 @@ void TestReference::linesFitTheTextBox()
         QVERIFY2(line.size() <= 64, qPrintable(line));
     }
     for (const QString &line : std::as_const(m_lines)) {
-        QVERIFY2(line.size() <= 90, qPrintable(line));
+        QVERIFY2(isAttributesLine(line) || line.size() <= 90, qPrintable(line));
+    }
+}
+
+// An attributes line cut to fit a width used to end in an ellipsis and silently lose the rest.
+void TestReference::attributesLinesAreWhole()
+{
+    for (const Article &article : std::as_const(m_articles)) {
+        if (article.alias) {
+            continue;
+        }
+        const QString text = article.attributes.trimmed();
+        QVERIFY2(!text.isEmpty(), qPrintable(article.name));
+        QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(u'\u2026'), qPrintable(article.name));
+        QVERIFY2(!text.endsWith(u',') && !text.endsWith(u';') && !text.endsWith(u':'), qPrintable(article.name));
+    }
+}
+
+void TestReference::listsEveryAttribute_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("obsolete");
+    // Elements with long lists, where a dropped attribute is easy to miss.
+    QTest::newRow("INPUT") << "INPUT"
+                           << "TYPE NAME VALUE REQUIRED DISABLED READONLY CHECKED PLACEHOLDER AUTOCOMPLETE DIRNAME "
+                              "LIST FORM MIN MAX STEP MINLENGTH MAXLENGTH PATTERN SIZE MULTIPLE ACCEPT CAPTURE SRC "
+                              "ALT WIDTH HEIGHT ALPHA COLORSPACE POPOVERTARGET POPOVERTARGETACTION FORMACTION "
+                              "FORMMETHOD FORMENCTYPE FORMTARGET FORMNOVALIDATE"
+                           << "ALIGN USEMAP";
+    QTest::newRow("BUTTON") << "BUTTON"
+                            << "TYPE NAME VALUE DISABLED FORM COMMAND COMMANDFOR POPOVERTARGET POPOVERTARGETACTION "
+                               "FORMACTION FORMMETHOD FORMENCTYPE FORMTARGET FORMNOVALIDATE"
+                            << "";
+    QTest::newRow("A") << "A"
+                       << "HREF TARGET DOWNLOAD PING REL HREFLANG TYPE REFERRERPOLICY"
+                       << "NAME CHARSET COORDS SHAPE REV METHODS URN";
+    QTest::newRow("IMG") << "IMG"
+                         << "SRC ALT SRCSET SIZES WIDTH HEIGHT LOADING DECODING FETCHPRIORITY CROSSORIGIN "
+                            "REFERRERPOLICY USEMAP ISMAP"
+                         << "ALIGN BORDER HSPACE VSPACE LONGDESC NAME";
+    QTest::newRow("IFRAME") << "IFRAME"
+                            << "SRC SRCDOC NAME SANDBOX ALLOW ALLOWFULLSCREEN WIDTH HEIGHT LOADING REFERRERPOLICY"
+                            << "FRAMEBORDER SCROLLING MARGINWIDTH MARGINHEIGHT LONGDESC";
+    QTest::newRow("LINK") << "LINK"
+                          << "REL HREF AS TYPE MEDIA SIZES IMAGESRCSET IMAGESIZES CROSSORIGIN INTEGRITY "
+                             "REFERRERPOLICY FETCHPRIORITY BLOCKING HREFLANG COLOR DISABLED"
+                          << "CHARSET REV TARGET";
+    QTest::newRow("SCRIPT") << "SCRIPT"
+                            << "SRC TYPE ASYNC DEFER NOMODULE CROSSORIGIN INTEGRITY REFERRERPOLICY FETCHPRIORITY "
+                               "BLOCKING"
+                            << "LANGUAGE CHARSET EVENT FOR";
+    QTest::newRow("TEXTAREA") << "TEXTAREA"
+                              << "NAME ROWS COLS WRAP PLACEHOLDER REQUIRED READONLY DISABLED MINLENGTH MAXLENGTH "
+                                 "AUTOCOMPLETE DIRNAME FORM"
+                              << "";
+    QTest::newRow("TEMPLATE") << "TEMPLATE"
+                              << "SHADOWROOTMODE SHADOWROOTDELEGATESFOCUS SHADOWROOTCLONABLE SHADOWROOTSERIALIZABLE "
+                                 "SHADOWROOTCUSTOMELEMENTREGISTRY"
+                              << "";
+    QTest::newRow("GLOBAL") << "GLOBAL"
+                            << "ID CLASS STYLE TITLE LANG DIR HIDDEN TABINDEX ACCESSKEY AUTOFOCUS INERT POPOVER "
+                               "CONTENTEDITABLE DRAGGABLE SPELLCHECK TRANSLATE AUTOCAPITALIZE AUTOCORRECT "
+                               "ENTERKEYHINT INPUTMODE WRITINGSUGGESTIONS NONCE IS SLOT PART EXPORTPARTS ITEMSCOPE "
+                               "ITEMTYPE ITEMPROP ITEMID ITEMREF"
+                            << "";
+}
+
+// Every attribute of the row stands in the element's line as a whole name, the current ones before
+// the obsolete mark and the obsolete ones after it.
+void TestReference::listsEveryAttribute()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, current);
+    QFETCH(QString, obsolete);
+    const auto article =
+        std::find_if(m_articles.cbegin(), m_articles.cend(), [&](const Article &a) { return a.name == element; });
+    QVERIFY2(article != m_articles.cend(), qPrintable(element));
+    const QString mark = QStringLiteral("устар.:");
+    const qsizetype split = article->attributes.indexOf(mark);
+    const QString currentPart = split < 0 ? article->attributes : article->attributes.left(split);
+    const QString obsoletePart = split < 0 ? QString() : article->attributes.mid(split + mark.size());
+    auto names = [](const QString &part) {
+        QStringList found;
+        static const QRegularExpression name(QStringLiteral("[A-Z][A-Z0-9*-]*"));
+        for (auto it = name.globalMatch(part); it.hasNext();) {
+            found.append(it.next().captured());
+        }
+        return found;
+    };
+    const QStringList inCurrent = names(currentPart);
+    const QStringList inObsolete = names(obsoletePart);
+    for (const QString &attribute : current.split(u' ', Qt::SkipEmptyParts)) {
+        QVERIFY2(inCurrent.contains(attribute), qPrintable(element + u' ' + attribute));
+    }
+    for (const QString &attribute : obsolete.split(u' ', Qt::SkipEmptyParts)) {
+        QVERIFY2(inObsolete.contains(attribute), qPrintable(element + u' ' + attribute));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
+#include "dialogs/fontfamilies.h"
 #include "dialogs/frmopt.h"
+#include "ui/taggedtimer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +91,8 @@ private slots:
     void secondChoiceBringsTheWindowForward();
     void mainWindowStaysUsable();
     void goesWithTheMainWindow();
+    void goesWithAnyTarget_data();
+    void goesWithAnyTarget();
 };
 
 void TestFrmOpt::cleanup()
@@ -114,8 +120,10 @@ void TestFrmOpt::windowDefinition()
     QVERIFY(!options->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QTRY_COMPARE(QApplication::focusWidget(), options->Command1);
+    // Centred; a platform may then put the frame, not the client area, where the window was put.
     const QRect area = options->screen()->availableGeometry();
-    QVERIFY((options->geometry().center() - area.center()).manhattanLength() <= 2);
+    const QPoint frame = options->geometry().topLeft() - options->frameGeometry().topLeft();
+    QVERIFY((options->geometry().center() - area.center()).manhattanLength() <= 2 + frame.manhattanLength());
 }
 
 void TestFrmOpt::controls_data()
@@ -217,7 +225,13 @@ void TestFrmOpt::lists()
         }
         return result;
     };
-    QCOMPARE(items(options->Combo1), QStringList{QString()} + QFontDatabase::families());
+    // Each family once, by its name alone, also one that several foundries make.
+    const QStringList fonts = items(options->Combo1);
+    QCOMPARE(fonts, QStringList{QString()} + quimbly::fontFamilyNames(QFontDatabase::families()));
+    for (const QString &family : fonts) {
+        QVERIFY2(!family.endsWith(u']'), qPrintable(family));
+        QCOMPARE(fonts.count(family), 1);
+    }
     QCOMPARE(items(options->Combo2),
              (QStringList{"", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "18", "20", "22", "24"}));
     QCOMPARE(items(options->Combo3), (QStringList{"", "reg", "b", "i", "b i"}));
@@ -513,6 +527,36 @@ void TestFrmOpt::goesWithTheMainWindow()
     const QPointer<frmOpt> options = openOptions(*main);
     QVERIFY(options);
     delete main;
+    QVERIFY(options.isNull());
+}
+
+void TestFrmOpt::goesWithAnyTarget_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::newRow("Timer1") << 0;
+    QTest::newRow("Label1") << 1;
+    QTest::newRow("Label2") << 2;
+    QTest::newRow("Text2") << 3;
+    QTest::newRow("List1") << 4;
+    QTest::newRow("Text1") << 5;
+}
+
+void TestFrmOpt::goesWithAnyTarget()
+{
+    // The window writes into each of them on "Ok", so it must not stay behind any one of them.
+    QFETCH(int, target);
+    std::vector<std::unique_ptr<QObject>> targets;
+    targets.push_back(std::make_unique<TaggedTimer>());
+    for (int i = 0; i < 5; ++i) {
+        targets.push_back(std::make_unique<QWidget>());
+    }
+    const auto field = [&targets](int i) { return static_cast<QWidget *>(targets[i].get()); };
+    const QPointer<frmOpt> options =
+        new frmOpt({static_cast<TaggedTimer *>(targets[0].get()), field(1), field(2), field(3), field(4), field(5)});
+    options->show();
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+
+    targets[target].reset();
     QVERIFY(options.isNull());
 }
 

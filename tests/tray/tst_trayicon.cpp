@@ -227,21 +227,15 @@ void TestTrayIcon::addModifyDelete()
 
 void TestTrayIcon::popupMenu_data()
 {
-    QTest::addColumn<int>("flags");
     QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<bool>("chosen");
 
-    QTest::newRow("either button, left") << int(TrayIcon::PopupRightButton) << Qt::LeftButton << true;
-    QTest::newRow("either button, right") << int(TrayIcon::PopupRightButton) << Qt::RightButton << true;
-    QTest::newRow("left button only, left") << int(TrayIcon::PopupLeftButton) << Qt::LeftButton << true;
-    QTest::newRow("left button only, right") << int(TrayIcon::PopupLeftButton) << Qt::RightButton << false;
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
 }
 
 void TestTrayIcon::popupMenu()
 {
-    QFETCH(int, flags);
     QFETCH(Qt::MouseButton, button);
-    QFETCH(bool, chosen);
 
     QWidget owner;
     QMenu menu(&owner);
@@ -266,11 +260,12 @@ void TestTrayIcon::popupMenu()
         stillOpen = menu.isVisible();
         menu.close();
     });
-    tray.CallPopupMenu(&owner, &menu, flags, std::nullopt, std::nullopt, first);
+    tray.CallPopupMenu(&owner, &menu, std::nullopt, std::nullopt, first);
 
     QCOMPARE(defaultWhileOpen, first);
-    QCOMPARE(triggered.count(), chosen ? 1 : 0);
-    QCOMPARE(stillOpen, !chosen);
+    // Either button chooses.
+    QCOMPARE(triggered.count(), 1);
+    QVERIFY(!stillOpen);
     // The bold item was this popup's; the menu has its own default again.
     QCOMPARE(menu.defaultAction(), ownDefault);
 }
@@ -294,11 +289,11 @@ void TestTrayIcon::popupMenuAtPosition()
         });
     };
     openAndClose();
-    tray.CallPopupMenu(&owner, &menu, TrayIcon::PopupRightButton, 10, 20);
+    tray.CallPopupMenu(&owner, &menu, 10, 20);
     openAndClose();
     tray.CallPopupMenu(&owner, &menu);
     openAndClose();
-    tray.CallPopupMenu(&owner, &menu, TrayIcon::PopupRightButton, 10);
+    tray.CallPopupMenu(&owner, &menu, 10);
 
     QCOMPARE(opened.size(), 3);
     QCOMPARE(opened.at(0), owner.mapToGlobal(QPoint(10, 20)));

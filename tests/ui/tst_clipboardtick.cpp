@@ -1,8 +1,8 @@
 #include "app/frmhlp.h"
 #include "app/inputbox.h"
-#include "app/taggedtimer.h"
 #include "support/fixture.h"
 #include "support/startup.h"
+#include "ui/taggedtimer.h"
 
 #include <QApplication>
 #include <QClipboard>

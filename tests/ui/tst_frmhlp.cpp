@@ -1,7 +1,7 @@
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
 #include "support/fixture.h"
 #include "support/startup.h"
+#include "ui/taggedtimer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -110,6 +111,8 @@ void TestFrmHlp::windowDefinition()
     QVERIFY(window.findChildren<QMenuBar *>().isEmpty());
     QVERIFY(!window.List1->isVisibleTo(&window));
     QVERIFY(qobject_cast<QPushButton *>(window.Command2)->isDefault());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY((window.geometry().center() - screen.center()).manhattanLength() <= 2);
 
     QCOMPARE(window.Timer1->objectName(), QStringLiteral("Timer1"));
     QCOMPARE(window.Timer1->interval(), 1000);

@@ -1,6 +1,6 @@
 #include "app/frmhlp.h"
-#include "app/taggedtimer.h"
 #include "support/fixture.h"
+#include "ui/taggedtimer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#ifndef QUIMBLY_APP_TAGGEDTIMER_H
-#define QUIMBLY_APP_TAGGEDTIMER_H
+#ifndef QUIMBLY_UI_TAGGEDTIMER_H
+#define QUIMBLY_UI_TAGGEDTIMER_H
 
 #include <QString>
 #include <QTimer>

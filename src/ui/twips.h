@@ -1,5 +1,5 @@
-#ifndef QUIMBLY_APP_TWIPS_H
-#define QUIMBLY_APP_TWIPS_H
+#ifndef QUIMBLY_UI_TWIPS_H
+#define QUIMBLY_UI_TWIPS_H
 
 #include <QRect>
 
