@@ -2,6 +2,7 @@
 
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
+#include "data/referencefile.h"
 #include "resources/appicon.h"
 #include "ui/centreonscreen.h"
 #include "ui/taggedtimer.h"
@@ -20,6 +21,7 @@
 #include <QStringListModel>
 
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -207,20 +209,34 @@ void frmHlp::createMenus()
 std::optional<int> frmHlp::Form_Load()
 {
     if (m_instance.previousInstance()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Два справочника"),
-                              QStringLiteral("А зачем вам два справочника, внимательнее смотрите в трее!"));
-        return 0;
+        return startAlongsideRunningInstance();
     }
 
     setUpTray();
 
+    // The reference is looked for once, here; every later reader opens the file found now.
+    auto located = quimbly::locateTagsFile();
+    std::optional<quimbly::FileError> error;
     QStringList names;
-    if (const auto error = quimbly::readElementNames(m_tagsFile, names)) {
+    if (const auto *file = std::get_if<quimbly::TagsFile>(&located)) {
+        m_tagsFile = *file;
+        error = quimbly::readElementNames(m_tagsFile, names);
+    } else {
+        error = std::get<quimbly::FileError>(located);
+    }
+    if (error) {
         removeTrayIcon();
         showCriticalError(error->message());
         return 1;
     }
     setListItems(quimbly::startUpOrder(std::move(names)));
+    listenForLaterStarts();
+    // Shown in the window still hidden, so that what later starts ask for during the About window
+    // comes after it.
+    if (m_requestedArticle) {
+        Text1->setText(*m_requestedArticle);
+        ShowArticle(*m_requestedArticle);
+    }
 
     showAboutAtStartUp();
     if (m_quitting) {

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace quimbly {
+class InstanceServer;
+}
+
 class frmAbout;
 class QAction;
 class QLabel;
@@ -39,6 +43,10 @@ public:
     // The whole start-up. Returns nothing when the program goes on to show this window, or the
     // exit status of a start that ended here (a second instance, an unreadable reference file).
     std::optional<int> Form_Load();
+
+    // An element named on the command line: its article shows when the window first appears, or,
+    // when this user's instance already runs, in that instance's window.
+    void requestArticle(const QString &name);
 
     // The items of the element list as they stand.
     QStringList listItems() const;
@@ -92,6 +100,9 @@ public slots:
     void ms3_Click();
     void ms4_Click();
     void cTray_OnIcon(int MouseButton);
+    // Shows the article of name and brings the window forward, also out of the tray, as the
+    // clipboard watch and a later start of the program ask; an empty name only brings it forward.
+    void bringUpArticle(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,6 +122,11 @@ private:
     void showAboutAtStartUp();
     // Gives a window that was minimised in place of the tray its own kind of window back.
     void leaveMinimised();
+
+    // Start-up when this user's instance already runs: the name goes to it, or the box says so.
+    int startAlongsideRunningInstance();
+    // Lets later starts reach this instance.
+    void listenForLaterStarts();
 
     void createControls();
     void createMenus();
@@ -137,7 +153,9 @@ private:
     void showCriticalError(const QString &message);
 
     quimbly::InstanceGuard m_instance;
-    // The reference file that every reader opens: tags.dat in the current directory.
+    quimbly::InstanceServer *m_instanceServer = nullptr;
+    std::optional<QString> m_requestedArticle;
+    // The reference file that every reader opens, found at start-up (locateTagsFile).
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 
 // Clipboard watch.
 
@@ -45,7 +44,5 @@ void frmHlp::Timer1_Timer()
     if (!found) {
         return;
     }
-    Text1->setText(found->word);
-    ShowArticle(found->word);
-    mnuSpr_Click();
+    bringUpArticle(found->word);
 }

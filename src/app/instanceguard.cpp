@@ -57,36 +57,39 @@ QString userName()
 
 } // namespace
 
-PrivateFolder privateRuntimeFolder()
+std::optional<QString> privateRuntimeFolder(QString *problem)
 {
-#ifdef Q_OS_UNIX
     QStringList problems;
+#ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
-        const QString problem = privacyProblem(runtime);
-        if (problem.isEmpty()) {
-            return {runtime, {}};
+        const QString why = privacyProblem(runtime);
+        if (why.isEmpty()) {
+            return runtime;
         }
-        problems.append(problem);
+        problems.append(why);
     }
 
     const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("runtime-") + userName());
     // Made only when missing; a folder already there is taken only when the checks pass.
     ::mkdir(QFile::encodeName(own).constData(), PrivateMode);
-    const QString problem = privacyProblem(own);
-    if (problem.isEmpty()) {
-        return {own, {}};
+    const QString why = privacyProblem(own);
+    if (why.isEmpty()) {
+        return own;
     }
-    problems.append(problem);
-    return {{}, problems.join(QStringLiteral("; "))};
+    problems.append(why);
 #else
     // Elsewhere the runtime location is per user already.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir)) {
-        return {{}, QStringLiteral("нет папки для служебных файлов пользователя")};
+    if (!dir.isEmpty() && QDir().mkpath(dir)) {
+        return dir;
     }
-    return {dir, {}};
+    problems.append(QStringLiteral("нет папки для служебных файлов пользователя"));
 #endif
+    if (problem) {
+        *problem = problems.join(QStringLiteral("; "));
+    }
+    return std::nullopt;
 }
 
 bool InstanceGuard::previousInstance()
@@ -94,12 +97,13 @@ bool InstanceGuard::previousInstance()
     if (m_lock && m_lock->isLocked()) {
         return false;
     }
-    const PrivateFolder folder = privateRuntimeFolder();
+    QString problem;
+    const std::optional<QString> folder = privateRuntimeFolder(&problem);
     if (!folder) {
-        std::fprintf(stderr, "quimbly: запуск второй копии не проверяется: %s\n", qUtf8Printable(folder.problem));
+        std::fprintf(stderr, "quimbly: запуск второй копии не проверяется: %s\n", qUtf8Printable(problem));
         return false;
     }
-    m_lock = std::make_unique<QLockFile>(QDir(folder.path).filePath(QStringLiteral("quimbly.lock")));
+    m_lock = std::make_unique<QLockFile>(QDir(*folder).filePath(QStringLiteral("quimbly.lock")));
     // A live holder is the only reason to refuse: QLockFile removes a lock whose process is gone.
     if (m_lock->tryLock(0)) {
         return false;

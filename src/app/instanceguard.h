@@ -5,27 +5,18 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quimbly {
 
-// A folder that only this user can write into, or why none could be had.
-struct PrivateFolder
-{
-    // Empty when there is no such folder.
-    QString path;
-    // Why there is none, in Russian; empty when path is set.
-    QString problem;
-
-    explicit operator bool() const { return !path.isEmpty(); }
-};
-
-// The folder for the files that mark a running instance of the program (its lock, its local
-// socket). Only a folder that belongs to this user and that nobody else may enter will do: in a
-// folder others can write to, another user could make the program believe it already runs, or
-// listen in its place. The user's runtime folder ($XDG_RUNTIME_DIR) comes first; without a usable
-// one, a folder runtime-<user> of the temporary folder, made here when it does not exist yet.
-// Either must be a real folder (no link), owned by this user, with mode 0700.
-PrivateFolder privateRuntimeFolder();
+// The folder for the files that mark a running instance of the program: its lock and the socket
+// that later starts talk to. Only a folder that belongs to this user and that nobody else may enter
+// will do: in a folder others can write to, another user could make the program believe it already
+// runs, or listen in its place. The user's runtime folder ($XDG_RUNTIME_DIR) comes first; without a
+// usable one, a folder runtime-<user> of the temporary folder, made here when it does not exist yet.
+// Either must be a real folder (no link), owned by this user, with mode 0700. Nothing when neither
+// will do; problem then receives why, in Russian.
+std::optional<QString> privateRuntimeFolder(QString *problem = nullptr);
 
 // Tells whether another instance of the program already runs for this user. The first instance
 // holds a lock file in the private runtime folder for its whole life; a lock left behind by a

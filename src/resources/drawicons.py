@@ -132,7 +132,7 @@ def main():
     (HERE / "quimbly.svg").write_text(svg_text(), encoding="utf-8")
     pixel_rows = [[BLUE if c == "#" else WHITE for c in line] for line in PIXELS_16]
     (HERE / "quimbly-16.png").write_bytes(png_bytes(pixel_rows))
-    for size in (22, 32, 48, 64):
+    for size in (22, 32, 48, 64, 128, 256):
         (HERE / f"quimbly-{size}.png").write_bytes(png_bytes(draw(size)))
 
 

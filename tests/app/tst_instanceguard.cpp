@@ -128,20 +128,18 @@ void TestInstanceGuard::folder()
     const auto restoreRuntime = scopedEnv("XDG_RUNTIME_DIR", runtimeSet ? runtimePath : QString());
     const auto restoreTemp = scopedEnv("TMPDIR", temp);
 
-    const PrivateFolder folder = privateRuntimeFolder();
+    QString problem;
+    const std::optional<QString> folder = privateRuntimeFolder(&problem);
     if (expected == u"runtime" || expected == u"fallback") {
-        QCOMPARE(folder.problem, QString());
-        QCOMPARE(folder.path, expected == u"runtime" ? runtimePath : fallbackPath);
-        QVERIFY(bool(folder));
-        QFileInfo info(folder.path);
+        QCOMPARE(folder, std::optional(expected == u"runtime" ? runtimePath : fallbackPath));
+        QFileInfo info(*folder);
         QVERIFY(info.isDir() && !info.isSymLink());
         QCOMPARE(
             int(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup)), 0);
     } else {
-        QVERIFY(!folder);
-        QCOMPARE(folder.path, QString());
+        QCOMPARE(folder, std::nullopt);
         for (const QString &part : expected.split(u';')) {
-            QVERIFY2(folder.problem.contains(part), qPrintable(folder.problem));
+            QVERIFY2(problem.contains(part), qPrintable(problem));
         }
     }
 }

@@ -527,11 +527,11 @@ class Sandbox:
 class Program:
     """One run of the program, started in a working folder with the sandbox's environment."""
 
-    def __init__(self, binary, cwd, env, log_prefix):
+    def __init__(self, binary, cwd, env, log_prefix, arguments=()):
         self.stdout_path = log_prefix + "-stdout.txt"
         self.stderr_path = log_prefix + "-stderr.txt"
         with open(self.stdout_path, "w") as stdout, open(self.stderr_path, "w") as stderr:
-            self.process = subprocess.Popen([binary], cwd=cwd, env=env, stdout=stdout, stderr=stderr)
+            self.process = subprocess.Popen([binary, *arguments], cwd=cwd, env=env, stdout=stdout, stderr=stderr)
         self.pid = self.process.pid
 
     def running(self):
@@ -616,11 +616,11 @@ class DesktopTestCase(unittest.TestCase):
 
     # --- Starting and reading the program ---
 
-    def start(self, binary=None, cwd=None):
+    def start(self, *arguments, binary=None, cwd=None):
         """Starts the program in the sandbox (by default the built binary in the working folder)."""
         name = f"program{len(self.programs) + 1}"
         program = Program(binary or setting("QUIMBLY_BINARY"), cwd or self.sandbox.workdir, self.sandbox.env,
-                          os.path.join(self.artifacts, name))
+                          os.path.join(self.artifacts, name), arguments)
         self.programs.append(program)
         return program
 

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A missing tool must fail the test loudly, never let it pass unseen.
 missing=()
 for tool in xvfb-run Xvfb xauth dbus-run-session openbox trayer xdotool xclip xprop xwininfo \
-            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian readelf; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/import ] || missing+=("/usr/bin/import (imagemagick)")

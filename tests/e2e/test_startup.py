@@ -2,11 +2,12 @@
 
 import os
 import pwd
+import shutil
 import socket
 import unittest
 
-from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted, states,
-                     top_windows, wait_for, x_focus, x_regex, x_windows)
+from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted, setting,
+                     states, top_windows, wait_for, x_focus, x_regex, x_windows)
 
 # Records deliberately out of order, with names that only ordinal order places right: a prefix
 # before its longer name (B, BR), digits and "!" before letters, Cyrillic after Latin.
@@ -134,20 +135,26 @@ class StartUpTest(DesktopTestCase):
         self.assertEqual(os.stat(foreign).st_uid, nobody.pw_uid, "the other user's folder was taken over")
 
     def test_missing_tags_file(self):
-        self.check_unreadable_reference("файл не найден")
+        # A program with no reference installed beside it, started in a folder without one: the
+        # message names both places.
+        programs = os.path.join(self.sandbox.root, "usr", "bin")
+        os.makedirs(programs)
+        binary = shutil.copy(setting("QUIMBLY_BINARY"), programs)
+        installed = os.path.join(self.sandbox.root, "usr", "share", "quimbly", "tags.dat")
+        self.check_unreadable_reference("файл не найден", binary=binary, also_named=installed)
 
     def test_empty_tags_file(self):
         open(self.sandbox.tags_path, "wb").close()
         self.check_unreadable_reference("файл пуст")
 
-    def check_unreadable_reference(self, reason):
-        program = self.start()
+    def check_unreadable_reference(self, reason, binary=None, also_named=None):
+        program = self.start(binary=binary)
         box = self.message_box(program)
         self.screenshot("error-message")
         labels = find_labels(box)
         self.assertEqual(len(labels), 1, "the box should hold one message")
         message = labels[0].name
-        for part in ("tags.dat", os.path.realpath(self.sandbox.tags_path), reason):
+        for part in ("tags.dat", os.path.realpath(self.sandbox.tags_path), reason, also_named or reason):
             self.assertIn(part, message)
         self.assertEqual([w.name for w in top_windows(program.app())], [box.name], "more than the box is shown")
 
