@@ -7,7 +7,9 @@ set -euo pipefail
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6)
 test_packages=(xvfb xauth xdotool xclip x11-utils x11-apps trayer openbox imagemagick
                dbus dbus-x11 at-spi2-core python3-pyatspi dpkg-dev fakeroot file
-               desktop-file-utils appstream lintian binutils)
+               desktop-file-utils appstream lintian binutils
+               xfce4-panel python3-dbus weston xwayland wl-clipboard qt6-wayland
+               qt6-translations-l10n qt6-gtk-platformtheme)
 # libFuzzer and its sanitizers come with clang's runtime libraries.
 fuzz_packages=(clang libclang-rt-14-dev)
 

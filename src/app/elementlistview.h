@@ -3,6 +3,27 @@
 
 #include <QListView>
 #include <QMouseEvent>
+#include <QStringListModel>
+
+// The items of the element list. The empty separator item is named for what it is to assistive
+// technology, which would otherwise meet an item without a name.
+class ElementListModel final : public QStringListModel
+{
+    Q_OBJECT
+
+public:
+    using QStringListModel::QStringListModel;
+    Q_DISABLE_COPY_MOVE(ElementListModel)
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && index.isValid() &&
+            QStringListModel::data(index, Qt::DisplayRole).toString().isEmpty()) {
+            return QStringLiteral("разделитель");
+        }
+        return QStringListModel::data(index, role);
+    }
+};
 
 // The view of the element list, with two of QListView's own habits taken out.
 class ElementListView final : public QListView

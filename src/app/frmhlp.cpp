@@ -1,15 +1,21 @@
 #include "frmhlp.h"
 
+#include "app/announcer.h"
+#include "app/articleline.h"
 #include "app/elementlist.h"
 #include "app/elementlistview.h"
 #include "data/referencefile.h"
 #include "resources/appicon.h"
+#include "ui/accessible.h"
 #include "ui/centreonscreen.h"
 #include "ui/taggedtimer.h"
 #include "ui/twips.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,17 +67,27 @@ QAction *addSeparator(QMenu *menu, const char *name)
     return action;
 }
 
+// A plain widget reads as a filler to assistive technology; this one is the program's window.
+class MainWindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit MainWindowAccessible(frmHlp *window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
 } // namespace
 
 frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
 {
+    quimbly::provideAccessible<frmHlp, MainWindowAccessible>();
     setObjectName(QStringLiteral("frmHlp"));
     setWindowTitle(QStringLiteral("Квимбли"));
     setWindowIcon(quimbly::applicationIcon());
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     createMenus();
+    createTrayStandIn();
     followClipboard();
     quimbly::centreOnScreen(*this);
 }
@@ -88,7 +104,7 @@ void frmHlp::createControls()
     Text1->setFont(font);
     Text1->setAccessibleName(QStringLiteral("Запрос"));
 
-    m_listModel = new QStringListModel(this);
+    m_listModel = new ElementListModel(this);
     List1 = new ElementListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(7005, 120, 1935, 5100));
@@ -110,15 +126,13 @@ void frmHlp::createControls()
     Command2->setGeometry(twipsRect(3360, 120, 735, 285));
     Command2->setDefault(true);
 
-    Label1 = new QLabel(this);
+    Label1 = new ArticleLine(QStringLiteral("Элемент"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(0, 600, 6855, 255));
-    Label1->setAccessibleName(QStringLiteral("Элемент"));
 
-    Label2 = new QLabel(this);
+    Label2 = new ArticleLine(QStringLiteral("Атрибуты"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(0, 960, 6855, 255));
-    Label2->setAccessibleName(QStringLiteral("Атрибуты"));
 
     for (QLabel *field : {Label1, Label2}) {
         // They look like read-only one-line fields: window colours and a thin border.
@@ -128,7 +142,6 @@ void frmHlp::createControls()
         field->setForegroundRole(QPalette::Text);
         field->setFrameShape(QFrame::Box);
         field->setLineWidth(1);
-        field->setTextFormat(Qt::PlainText);
     }
 
     Text2 = new QPlainTextEdit(this);
@@ -138,6 +151,8 @@ void frmHlp::createControls()
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setAccessibleName(QStringLiteral("Текст статьи"));
+    // Nothing typed here is kept, so Tab moves on like everywhere else instead of typing a tab.
+    Text2->setTabChangesFocus(true);
 
     Label3 = new QLabel(QStringLiteral("© 2026 Команда «Квимбли». Справочник HTML для веб-авторов"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -146,14 +161,17 @@ void frmHlp::createControls()
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setForegroundRole(QPalette::WindowText);
 
-    for (QLabel *label : {Label1, Label2, Label3}) {
-        label->setFocusPolicy(Qt::NoFocus);
-    }
+    Label3->setFocusPolicy(Qt::NoFocus);
 
+    // The two article lines are stops only while they hold a line (ArticleLine).
     setTabOrder(Text1, List1);
     setTabOrder(List1, Command1);
     setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Text2);
+    setTabOrder(Command2, Label1);
+    setTabOrder(Label1, Label2);
+    setTabOrder(Label2, Text2);
+
+    m_announcer = new Announcer(this);
 
     Timer1 = new TaggedTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -161,7 +179,7 @@ void frmHlp::createControls()
     Timer1->stop();
 
     // Key preview: the window sees every key before the focused control.
-    for (QWidget *control : std::initializer_list<QWidget *>{Text1, List1, Command1, Command2, Text2}) {
+    for (QWidget *control : std::initializer_list<QWidget *>{Text1, List1, Command1, Command2, Label1, Label2, Text2}) {
         control->installEventFilter(this);
     }
     List1->viewport()->installEventFilter(this);
@@ -273,6 +291,15 @@ bool frmHlp::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == List1->viewport()) {
         List1_MouseDown(static_cast<QMouseEvent *>(event));
+    } else if (event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // Qt follows the Applications key with a context-menu request of its own (on X11 at the
+        // release), which would open a text box's editing menu over ours. The key has opened our
+        // menu already; should the key itself not have come through, the request opens it.
+        if (QApplication::activePopupWidget() != mnu2 && QApplication::activePopupWidget() != mnux) {
+            showContextMenu();
+        }
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -286,13 +313,28 @@ void frmHlp::keyPressEvent(QKeyEvent *event)
 
 bool frmHlp::Form_KeyDown(QKeyEvent *event)
 {
-    // Modifier keys are not looked at: Shift+Esc hides and Ctrl+F10 quits as well.
+    // Modifier keys are not looked at, but for Shift alone with F10: Shift+Esc hides and Ctrl+F10
+    // quits as well.
     switch (event->key()) {
     case Qt::Key_Escape:
         hideToTray();
         return true;
     case Qt::Key_F10:
-        mnuQuit_Click();
+        // Shift+F10 is the desktop's context-menu key; quitting on it would end the program for
+        // somebody who only wanted a menu.
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            showContextMenu();
+        } else {
+            mnuQuit_Click();
+        }
+        return true;
+    case Qt::Key_Menu:
+        // On the list the Applications key opens the list's menu (the list's own key handling);
+        // anywhere else it offers the tray menu's commands.
+        if (focusWidget() == List1) {
+            return false;
+        }
+        showContextMenu();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -302,6 +344,18 @@ bool frmHlp::Form_KeyDown(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+void frmHlp::showContextMenu()
+{
+    if (focusWidget() == List1) {
+        // At the mouse pointer, as the Applications key opens it on the list.
+        mnu2->popup(QCursor::pos());
+        return;
+    }
+    // The tray menu's commands, under the control with the focus, where the eye already is.
+    QWidget *anchor = focusWidget() ? focusWidget() : this;
+    mnux->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void frmHlp::Command1_Click()

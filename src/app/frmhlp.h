@@ -1,6 +1,7 @@
 #ifndef QUIMBLY_APP_FRMHLP_H
 #define QUIMBLY_APP_FRMHLP_H
 
+#include "app/articleline.h"
 #include "app/clipboardwatch.h"
 #include "app/instanceguard.h"
 #include "data/tagsfile.h"
@@ -15,6 +16,7 @@ namespace quimbly {
 class InstanceServer;
 }
 
+class Announcer;
 class frmAbout;
 class QAction;
 class QLabel;
@@ -62,8 +64,8 @@ public:
     QListView *List1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    ArticleLine *Label1 = nullptr;
+    ArticleLine *Label2 = nullptr;
     QPlainTextEdit *Text2 = nullptr;
     QLabel *Label3 = nullptr;
     TaggedTimer *Timer1 = nullptr;
@@ -85,6 +87,11 @@ public:
 
     // The tray icon, from the tray set-up at start-up to the quit command.
     TrayIcon *cTray = nullptr;
+
+    // Shown only while the desktop has no notification area: the tray menu's commands, which
+    // could not be reached otherwise, in a menu of the window itself.
+    QPushButton *Command3 = nullptr;
+    QMenu *mnuWindow = nullptr;
 
 public slots:
     void Command1_Click();
@@ -108,6 +115,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void List1_MouseDown(QMouseEvent *event);
@@ -122,6 +131,9 @@ private:
     void showAboutAtStartUp();
     // Gives a window that was minimised in place of the tray its own kind of window back.
     void leaveMinimised();
+    // The window's own menu button, standing in for the tray menu where there is no tray.
+    void createTrayStandIn();
+    void showTrayStandInWithoutTray();
 
     // Start-up when this user's instance already runs: the name goes to it, or the box says so.
     int startAlongsideRunningInstance();
@@ -136,6 +148,8 @@ private:
     // Sees every key pressed in the window before the focused control does. True when the key
     // has been dealt with here.
     bool Form_KeyDown(QKeyEvent *event);
+    // The context-menu key: the list's menu on the list, the tray menu's commands elsewhere.
+    void showContextMenu();
 
     void setListItems(const QStringList &items);
     // The selected row of the list, -1 when no item is selected.
@@ -146,8 +160,8 @@ private:
         Choose,
         Keep
     };
-    // Puts new items into the list, hidden while they change, makes the given row current and
-    // selected (none: no item) and gives the list back its visibility and, when shown, the focus.
+    // Puts new items into the list, makes the given row current and selected (none: no item) and
+    // gives the list, when it is shown, the focus.
     // A chosen row shows its article like the user's choice; a kept one only stays selected.
     void rearrangeList(const QStringList &items, std::optional<qsizetype> select, Selection how = Selection::Choose);
     void showCriticalError(const QString &message);
@@ -158,6 +172,8 @@ private:
     // The reference file that every reader opens, found at start-up (locateTagsFile).
     quimbly::TagsFile m_tagsFile;
     QStringListModel *m_listModel = nullptr;
+    // Tells assistive technology what a look-up found, also when it found nothing.
+    Announcer *m_announcer = nullptr;
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.
     bool m_keepingSelection = false;
 

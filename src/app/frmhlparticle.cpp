@@ -1,3 +1,5 @@
+#include "app/announcer.h"
+#include "app/articleline.h"
 #include "app/articleview.h"
 #include "app/frmhlp.h"
 
@@ -26,13 +28,13 @@ void frmHlp::ShowArticle(const QString &name)
         Text2->setVisible(false);
     }
     Text2->setPlainText(fields->text);
-    Label1->setText(fields->element);
-    Label1->setToolTip(fields->element);
-    Label2->setText(fields->attributes);
-    Label2->setToolTip(fields->attributes);
+    Label1->setLine(fields->element);
+    Label2->setLine(fields->attributes);
     if (fields->textVisible) {
         Text2->setVisible(true);
     }
+    // The screen shows an empty view for a name that matched nothing; a screen reader says so.
+    m_announcer->announce(fields->element.isEmpty() ? QStringLiteral("не найдено") : fields->element);
 }
 
 void frmHlp::List1_Click()

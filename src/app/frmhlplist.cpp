@@ -60,10 +60,9 @@ qsizetype frmHlp::selectedListRow() const
 
 void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> select, Selection how)
 {
-    // The list is shown only in the widened window. It comes back as it was, so a command never
-    // widens the window or shows the list beside it.
-    const bool shown = !List1->isHidden();
-    List1->hide();
+    // The list changes where it stands, shown or not. Hiding it for the change, which shows the same
+    // in the end, would send the focus to the next control and back, and a screen reader would
+    // announce both moves instead of the list's current item.
     setListItems(items);
     // Setting the current item, even to none, also keeps the view from making the first item
     // current by itself when it takes the focus, which would show that item's article.
@@ -71,7 +70,6 @@ void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> se
         const QScopedValueRollback keeping(m_keepingSelection, how == Selection::Keep);
         List1->setCurrentIndex(select ? m_listModel->index(int(*select)) : QModelIndex());
     }
-    List1->setVisible(shown);
     if (List1->isVisible()) {
         List1->setFocus();
     }

@@ -2,10 +2,12 @@
 #include "dialogs/frmabout.h"
 #include "tray/traycodes.h"
 #include "tray/trayicon.h"
+#include "ui/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 
 // The main window's side of tray life: the icon, the tray menu, hiding and quitting.
@@ -20,7 +22,49 @@ void frmHlp::setUpTray()
     cTray->setHwnd(this);
     cTray->setIcon(windowIcon());
     cTray->setToolTipText(QStringLiteral("Квимбли"));
+    cTray->setHostMenu(mnux);
     cTray->Add();
+}
+
+void frmHlp::createTrayStandIn()
+{
+    // "Справочник" is left out: the window it would show is the one the menu is in.
+    mnuWindow = new QMenu(QStringLiteral("mnuWindow"), this);
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    mnuWindow->addAction(mnuOpt);
+    mnuWindow->addAction(mnuAbout);
+    mnuWindow->addSeparator();
+    mnuWindow->addAction(mnuQuit);
+
+    // In the top row between "Поиск" and ">>", where the window has room to spare.
+    // It takes no focus, so the keys of the window stay as they are; Alt+М opens it.
+    Command3 = new QPushButton(QStringLiteral("&Меню"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setGeometry(twipsRect(5160, 120, 1095, 285));
+    Command3->setMenu(mnuWindow);
+    Command3->setAutoDefault(false);
+    Command3->setFocusPolicy(Qt::NoFocus);
+    Command3->setVisible(false);
+}
+
+void frmHlp::showTrayStandInWithoutTray()
+{
+    // Asked whenever the window comes up or is activated: a tray host may come or go meanwhile.
+    Command3->setVisible(!QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void frmHlp::showEvent(QShowEvent *event)
+{
+    showTrayStandInWithoutTray();
+    QWidget::showEvent(event);
+}
+
+void frmHlp::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        showTrayStandInWithoutTray();
+    }
+    QWidget::changeEvent(event);
 }
 
 void frmHlp::removeTrayIcon()

@@ -14,9 +14,6 @@ QString InputBox(QWidget *parent, const QString &prompt, const QString &title)
     box->setLabelText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box->setInputMode(QInputDialog::TextInput);
     box->setTextValue(QString());
-    // No Qt translation is loaded, so the buttons are named here.
-    box->setOkButtonText(QStringLiteral("ОК"));
-    box->setCancelButtonText(QStringLiteral("Отмена"));
     const int result = box->exec();
     if (!box) {
         return {};

@@ -1,7 +1,9 @@
 #include "app/commandline.h"
+#include "app/desktopsession.h"
 #include "app/frmhlp.h"
 #include "resources/appicon.h"
 #include "resources/version.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 
@@ -33,9 +35,12 @@ int main(int argc, char *argv[])
 
     // Every argument is the program's own; Qt's are not taken (its environment variables are).
     int qtArgc = 1;
+    quimbly::preferXWayland();
     QApplication app(qtArgc, argv);
     nameTheProgram();
+    quimbly::settleIntoDesktop(app);
     QApplication::setWindowIcon(quimbly::applicationIcon());
+    quimbly::applyAppearance();
     // The window hides to the tray; only the quit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,7 +1,11 @@
 #include "clickablelabel.h"
 
+#include "ui/accessible.h"
+#include "ui/appearance.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -39,24 +43,12 @@ private:
     ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
 };
 
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(ClickableLabel::staticMetaObject.className()) && object && object->isWidgetType()) {
-        return new ClickableLabelAccessible(static_cast<ClickableLabel *>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 ClickableLabel::ClickableLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
-    static const bool registered = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(registered);
-    setFocusPolicy(Qt::NoFocus);
+    quimbly::provideAccessible<ClickableLabel, ClickableLabelAccessible>();
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -83,4 +75,30 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
     if (clickedHere) {
         click();
     }
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        event->accept();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    quimbly::paintFocusFrame(this, rect());
 }

@@ -3,8 +3,9 @@
 
 #include <QLabel>
 
-// A label that acts like a link: a left click on it, or the press action of assistive
-// technology, emits clicked(). It never takes the keyboard focus.
+// A label that acts like a link: a left click on it, Space or Enter while it has the focus, or the
+// press action of assistive technology, emits clicked(). It takes the focus with Tab only, so a
+// click elsewhere in its window does not move the focus onto it.
 class ClickableLabel final : public QLabel
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_pressed = false;

@@ -4,9 +4,11 @@
 #include "dialogs/clickablelabel.h"
 #include "dialogs/fittowidth.h"
 #include "resources/version.h"
+#include "ui/accessible.h"
 #include "ui/centreonscreen.h"
 #include "ui/twips.h"
 
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,12 +46,49 @@ void paint(QLabel *label, const QColor &background, const QColor *text = nullptr
     label->setAutoFillBackground(true);
 }
 
+// The window as assistive technology sees it: the grey panel and the rule only decorate, so they
+// are left out of its children, and a screen reader reads the texts without empty stops between.
+class AboutAccessible final : public QAccessibleWidget
+{
+public:
+    explicit AboutAccessible(frmAbout *about) : QAccessibleWidget(about, QAccessible::Dialog) {}
+
+    int childCount() const override { return int(content().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = content();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                     : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(content().indexOf(child->object())) : -1;
+    }
+
+private:
+    QList<QWidget *> content() const
+    {
+        const auto *about = static_cast<const frmAbout *>(widget());
+        QList<QWidget *> children;
+        for (QWidget *child : about->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && child != about->Label3 && child != about->Line1) {
+                children.append(child);
+            }
+        }
+        return children;
+    }
+};
+
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    quimbly::provideAccessible<frmAbout, AboutAccessible>();
     setObjectName(QStringLiteral("frmAbout"));
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     quimbly::centreOnScreen(*this);
@@ -126,6 +165,11 @@ void frmAbout::createControls()
     Label3->lower();
 
     connect(Label11, &ClickableLabel::clicked, this, &frmAbout::Label11_Click);
+
+    // The window opens with the focus on itself, where Esc and Enter do nothing; Tab reaches the
+    // link, which Space and Enter then follow.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 void frmAbout::Form_Load()

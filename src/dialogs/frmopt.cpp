@@ -3,6 +3,7 @@
 #include "dialogs/fittowidth.h"
 #include "dialogs/fontfamilies.h"
 #include "dialogs/fontsize.h"
+#include "dialogs/namedcombobox.h"
 #include "ui/centreonscreen.h"
 #include "ui/taggedtimer.h"
 #include "ui/twips.h"
@@ -12,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -32,9 +34,10 @@ QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption
     return box;
 }
 
-QComboBox *addComboBox(QWidget *parent, const char *name, QRect geometry, const QStringList &items, bool editable)
+QComboBox *addComboBox(QWidget *parent, const char *name, const QString &spokenName, QRect geometry,
+                       const QStringList &items, bool editable)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new NamedComboBox(spokenName, parent);
     combo->setObjectName(QLatin1StringView(name));
     combo->setGeometry(geometry);
     combo->setEditable(editable);
@@ -54,6 +57,7 @@ frmOpt::frmOpt(const frmOptTargets &targets) : m_targets(targets)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    setFont(twipsLayoutFont());
     setFixedSize(twips(ClientWidth), twips(ClientHeight));
     createControls();
     quimbly::centreOnScreen(*this);
@@ -86,30 +90,35 @@ void frmOpt::createControls()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 840, 4455, 1935));
 
-    Combo1 = addComboBox(Frame1, "Combo1", twipsRect(720, 120, 1935, 315), {}, false);
-    Combo1->setAccessibleName(QStringLiteral("Шрифт"));
+    Combo1 = addComboBox(Frame1, "Combo1", QStringLiteral("Шрифт"), twipsRect(720, 120, 1935, 315), {}, false);
     Check3 = addCheckBox(Frame1, "Check3", QStringLiteral("Применить для поля \"Элемент\""),
                          twipsRect(240, 600, 3975, 255), true);
     Check4 = addCheckBox(Frame1, "Check4", QStringLiteral("Применить для поля \"Атрибуты\""),
                          twipsRect(240, 840, 3975, 255), true);
-    Combo2 = addComboBox(Frame1, "Combo2", twipsRect(2760, 120, 975, 315),
+    Combo2 = addComboBox(Frame1, "Combo2", QStringLiteral("Размер шрифта"), twipsRect(2760, 120, 975, 315),
                          {QString(), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
                           QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
                           QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("18"),
                           QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24")},
                          true);
-    Combo2->setAccessibleName(QStringLiteral("Размер шрифта"));
     // The style is taken by its place in the list, not by its text.
     Combo3 = addComboBox(
-        Frame1, "Combo3", twipsRect(3840, 120, 630, 315),
+        Frame1, "Combo3", QStringLiteral("Начертание"), twipsRect(3840, 120, 630, 315),
         {QString(), QStringLiteral("reg"), QStringLiteral("b"), QStringLiteral("i"), QStringLiteral("b i")}, false);
-    Combo3->setAccessibleName(QStringLiteral("Начертание"));
+    // The shown abbreviations are spoken in full.
+    const QString spokenStyles[] = {QString(), QStringLiteral("обычный"), QStringLiteral("полужирный"),
+                                    QStringLiteral("курсив"), QStringLiteral("полужирный курсив")};
+    for (int entry = 0; entry < Combo3->count(); ++entry) {
+        Combo3->setItemData(entry, spokenStyles[entry], Qt::AccessibleTextRole);
+    }
     Check5 = addCheckBox(Frame1, "Check5", QStringLiteral("Применить для текста статьи"),
                          twipsRect(240, 1080, 3255, 255), true);
     Check6 = addCheckBox(Frame1, "Check6", QStringLiteral("Применить для списка функций"),
                          twipsRect(240, 1320, 3615, 255), true);
     Check7 = addCheckBox(Frame1, "Check7", QStringLiteral("Применить для поля запроса"),
                          twipsRect(240, 1560, 3615, 255), true);
+
+    addWaylandNote();
 
     const QList<QWidget *> order{Command1, Check1, Check2, Combo1, Check3, Check4,
                                  Combo2,   Combo3, Check5, Check6, Check7};
@@ -119,6 +128,23 @@ void frmOpt::createControls()
     Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &frmOpt::Command1_Click);
+}
+
+void frmOpt::addWaylandNote()
+{
+    // A Wayland compositor gives the clipboard only to the focused window. The program goes
+    // through XWayland by default; whoever chose Qt's Wayland plugin learns here what it costs.
+    if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+        return;
+    }
+    constexpr int NoteTop = ClientHeight - 45;
+    constexpr int NoteHeight = 480;
+    Label1 =
+        new QLabel(QStringLiteral("В сеансе Wayland буфер обмена виден программе, только пока её окно активно."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(twipsRect(120, NoteTop, 4455, NoteHeight));
+    setFixedHeight(twips(NoteTop + NoteHeight + 120));
 }
 
 void frmOpt::Form_Load()

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class TaggedTimer;
 
@@ -40,6 +41,8 @@ public:
     QCheckBox *Check1 = nullptr;
     QCheckBox *Check2 = nullptr;
     QGroupBox *Frame1 = nullptr;
+    // Under the font group, only for a native Wayland client: when the clipboard watch can see.
+    QLabel *Label1 = nullptr;
     QComboBox *Combo1 = nullptr;
     QCheckBox *Check3 = nullptr;
     QCheckBox *Check4 = nullptr;
@@ -58,6 +61,7 @@ protected:
 
 private:
     void createControls();
+    void addWaylandNote();
     // Shows the main window's switches and fills the font list.
     void Form_Load();
     // Gives the target the font name unless it is empty, the size unless it is 0, and the style

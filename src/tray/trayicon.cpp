@@ -1,5 +1,6 @@
 #include "trayicon.h"
 
+#include "tray/statusnotifier.h"
 #include "tray/traycodes.h"
 
 #include <QAction>
@@ -16,9 +17,20 @@ TrayIcon::TrayIcon(QObject *parent) : QObject(parent), m_shown(new QSystemTrayIc
     // tray's own event handling is over: a command chosen from the menu opened here may remove the
     // icon, and on X11 that deletes the very widget whose mouse handler reported the click.
     connect(m_shown, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated, Qt::QueuedConnection);
+    m_onStatusNotifierHost = quimbly::statusNotifierHostPresent();
 }
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setHostMenu(QMenu *menu)
+{
+    m_hostMenu = menu;
+    // Qt exports only a context menu over D-Bus. On XEmbed it is left unset: Qt would pop it up
+    // on the right press by itself, beside the one OnIcon opens, and without the default item.
+    if (m_onStatusNotifierHost) {
+        m_shown->setContextMenu(menu);
+    }
+}
 
 void TrayIcon::applyToShownIcon()
 {
@@ -86,7 +98,7 @@ void TrayIcon::CallEvent(float X, float Y)
 void TrayIcon::CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> X, std::optional<int> Y,
                              QAction *DefMenu)
 {
-    if (!PopMenu) {
+    if (!PopMenu || (m_onStatusNotifierHost && PopMenu == m_hostMenu)) {
         return;
     }
     // The owner is not brought forward first: QMenu grabs the pointer and keyboard itself, and on

@@ -40,6 +40,13 @@ public:
     QString ToolTipText() const { return m_toolTipText; }
     void setToolTipText(const QString &NewValue) { m_toolTipText = NewValue; }
 
+    // The menu of a right click on the icon. A StatusNotifierItem host (KDE Plasma, Xfce, GNOME's
+    // AppIndicator extension) draws it itself from a copy exported over D-Bus, and its items run
+    // the same actions; an XEmbed notification area leaves it to OnIcon and CallPopupMenu.
+    void setHostMenu(QMenu *menu);
+    // Whether the icon lives with a StatusNotifierItem host rather than in an XEmbed area.
+    bool onStatusNotifierHost() const { return m_onStatusNotifierHost; }
+
     // Puts the icon with its tooltip into the notification area. While it is there, a second Add
     // changes nothing.
     void Add();
@@ -54,7 +61,8 @@ public:
 
     // Opens PopMenu at the pointer, or at (X, Y) in Window's coordinates for whichever is given,
     // with DefMenu in bold as its default item, and returns when the menu has closed. Either mouse
-    // button chooses an item.
+    // button chooses an item. The host menu on a StatusNotifierItem host is the host's to show:
+    // asked for here, it opens nothing more.
     void CallPopupMenu(QWidget *Window, QMenu *PopMenu, std::optional<int> X = std::nullopt,
                        std::optional<int> Y = std::nullopt, QAction *DefMenu = nullptr);
 
@@ -72,6 +80,9 @@ private:
     // The icon in the notification area; what it shows is what Add and Modify last applied.
     QSystemTrayIcon *m_shown = nullptr;
     bool m_added = false;
+    // Decided once, as Qt decides where the icon goes when it is created.
+    bool m_onStatusNotifierHost = false;
+    QPointer<QMenu> m_hostMenu;
 };
 
 #endif

@@ -66,10 +66,24 @@ void TestFrmAbout::window()
 
     QCOMPARE(about.Line1->geometry(), QRect(0, 32, 312, 1));
     QCOMPARE(about.Line1->frameShape(), QFrame::HLine);
-    // Labels never take the focus.
+    // Labels never take the focus, but for the link, which Tab reaches.
     for (QLabel *label : about.findChildren<QLabel *>()) {
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->focusPolicy(), label == about.Label11 ? Qt::TabFocus : Qt::NoFocus);
     }
+    // Assistive technology meets the texts and the link, not the panel behind them or the rule.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&about);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QStringList exposed;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QVERIFY(child);
+        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), &about);
+        exposed.append(child->object()->objectName());
+    }
+    QCOMPARE(exposed, (QStringList{"Label1", "Label2", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9",
+                                   "Label10", "Label12", "Label11"}));
     // The panel lies behind the labels drawn on it.
     const QObjectList &children = about.children();
     QVERIFY(children.indexOf(about.Label3) < children.indexOf(about.Label4));
@@ -173,7 +187,9 @@ void TestFrmAbout::escapeAndEnterDoNothing()
     QFETCH(Qt::Key, key);
     frmAbout about;
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    // The window opens with the focus on itself, not on the link.
+    QTRY_COMPARE(QApplication::focusWidget(), &about);
     QTest::keyClick(&about, key);
     QVERIFY(about.isVisible());
     QCOMPARE(about.result(), 0);
@@ -184,6 +200,9 @@ void TestFrmAbout::closeLink_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("left click") << "click";
     QTest::newRow("press action") << "accessible";
+    QTest::newRow("Tab, Space") << "Space";
+    QTest::newRow("Tab, Enter") << "Enter";
+    QTest::newRow("Tab, keypad Enter") << "keypad Enter";
 }
 
 void TestFrmAbout::closeLink()
@@ -203,6 +222,17 @@ void TestFrmAbout::closeLink()
 
     if (how == u"click") {
         QTest::mouseClick(about->Label11, Qt::LeftButton);
+    } else if (how != u"accessible") {
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QTRY_COMPARE(QApplication::focusWidget(), about);
+        QTest::keyClick(about, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), about->Label11);
+        // Keys other than these leave the link alone.
+        QTest::keyClick(about->Label11, Qt::Key_A);
+        QTest::keyClick(about->Label11, Qt::Key_Escape);
+        QVERIFY(about->isVisible());
+        const Qt::Key key = how == u"Space" ? Qt::Key_Space : how == u"Enter" ? Qt::Key_Return : Qt::Key_Enter;
+        QTest::keyClick(about->Label11, key);
     } else {
         // What a screen reader sees and presses.
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(about->Label11);

@@ -11,6 +11,7 @@ because a loaded machine or a sanitizer build is slow, and a passing test never 
 """
 
 import collections
+import glob
 import os
 import re
 import shutil
@@ -318,11 +319,11 @@ def text_of(accessible):
     return fresh(accessible).queryText().getText(0, -1)
 
 
-def description_of(accessible):
-    """The accessible description: Qt gives a widget's tooltip there when it has no description of
-    its own. The article's labels carry their caption as tooltip and a fixed field name as accessible
-    name, so their text is read here."""
-    return fresh(accessible).description
+def article_line(window, field):
+    """The element line ("Элемент") or the attributes line ("Атрибуты") of the main window. Its
+    accessible name is its whole line, or the field's name while it is empty; its text interface
+    holds the line as shown."""
+    return find(window, "label", predicate=lambda label: label.name == field or label.name.startswith(field + ":"))
 
 
 def extents(accessible):
@@ -413,6 +414,106 @@ def describe(root, depth=0):
         return f"{'  ' * depth}<gone: {error!r}>\n"
 
 
+# --- StatusNotifierItem over D-Bus -----------------------------------------------------------------
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+ITEM = "org.kde.StatusNotifierItem"
+DBUS_MENU = "com.canonical.dbusmenu"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+# An xfce4-panel with one panel at the top of the screen, holding only the notification area.
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+_session_bus = None
+
+
+def session_bus():
+    """The test's own session bus (dbus-run-session), read with python3-dbus."""
+    global _session_bus
+    if _session_bus is None:
+        import dbus  # only the tests of D-Bus tray hosts need it
+        _session_bus = dbus.SessionBus()
+    return _session_bus
+
+
+def status_notifier_host_registered():
+    bus = session_bus()
+    if not bus.name_has_owner(WATCHER):
+        return False
+    watcher = bus.get_object(WATCHER, "/StatusNotifierWatcher")
+    return bool(watcher.Get(WATCHER, "IsStatusNotifierHostRegistered", dbus_interface=PROPERTIES))
+
+
+def status_notifier_items(pid):
+    """The StatusNotifierItems a process has registered with the watcher, as (bus name, path)."""
+    bus = session_bus()
+    if not bus.name_has_owner(WATCHER):
+        return []
+    watcher = bus.get_object(WATCHER, "/StatusNotifierWatcher")
+    items = []
+    for entry in watcher.Get(WATCHER, "RegisteredStatusNotifierItems", dbus_interface=PROPERTIES):
+        service, _, path = str(entry).partition("/")
+        owner = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+        try:
+            item_pid = owner.GetConnectionUnixProcessID(service, dbus_interface="org.freedesktop.DBus")
+        except Exception:  # noqa: BLE001 - the item's connection has just gone
+            continue
+        if item_pid == pid:
+            items.append((service, "/" + (path or "StatusNotifierItem")))
+    return items
+
+
+def status_notifier_properties(item):
+    service, path = item
+    return session_bus().get_object(service, path).GetAll(ITEM, dbus_interface=PROPERTIES)
+
+
+def exported_menu(item):
+    """The item's menu as its D-Bus menu exports it: a label per item, None for a separator."""
+    service, path = item
+    menu_path = status_notifier_properties(item)["Menu"]
+    _, layout = session_bus().get_object(service, menu_path).GetLayout(0, -1, [], dbus_interface=DBUS_MENU)
+    entries = []
+    for _, properties, _ in layout[2]:
+        if str(properties.get("type", "standard")) == "separator":
+            entries.append(None)
+        else:
+            entries.append(str(properties.get("label", "")))
+    return entries
+
+
+def choose_from_exported_menu(item, label):
+    """Chooses an item of the exported menu the way a StatusNotifierItem host does when the user
+    clicks it in the menu the host draws: a "clicked" event for the item's id."""
+    import dbus
+    service, path = item
+    menu = session_bus().get_object(service, status_notifier_properties(item)["Menu"])
+    _, layout = menu.GetLayout(0, -1, [], dbus_interface=DBUS_MENU)
+    ids = [entry_id for entry_id, properties, _ in layout[2] if str(properties.get("label", "")) == label]
+    if not ids:
+        raise AssertionError(f"no item {label!r} in the exported menu")
+    menu.Event(ids[0], "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=DBUS_MENU)
+
+
 # --- The desktop and the program ------------------------------------------------------------------
 
 
@@ -425,11 +526,20 @@ class Desktop:
         self.log = open(self.log_path, "w")
         self.scratch = tempfile.mkdtemp(prefix="quimbly-desktop-")
         self.panel = None
+        self.status_notifier_panel = None
+        # Where screenshots come from: the test's X display, also when X clients live elsewhere.
+        self.screen_display = os.environ.get("DISPLAY")
+        self.wayland_display = None
 
-    def start(self, tray=False):
-        self._start_window_manager()
+    def start(self, tray=False, status_notifier_host=False, wayland=False):
+        if wayland:
+            self._start_wayland_compositor()
+        else:
+            self._start_window_manager()
         if tray:
             self.start_tray_host()
+        if status_notifier_host:
+            self.start_status_notifier_host()
 
     def start_tray_host(self):
         """Starts trayer, an XEmbed notification area in a panel at the top right of the screen."""
@@ -452,8 +562,73 @@ class Desktop:
         marker = f'("{class_name}" '
         return [int(line.split()[0], 16) for line in result.stdout.splitlines() if marker in line]
 
-    def _start(self, *command):
-        process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+    def _start_wayland_compositor(self):
+        """Starts weston in a window of the test's X display, with Xwayland: a Wayland session.
+
+        From then on this process's DISPLAY is the Xwayland server, where X clients of the session
+        live (its window manager is weston's); screenshots still come from the outer display, since
+        a rootless Xwayland has no root window to take. The Wayland socket has an absolute path, so
+        that programs with a runtime folder of their own find it.
+        """
+        if not shutil.which("weston") or not shutil.which("Xwayland"):
+            raise RuntimeError("weston or Xwayland is missing: install the test packages with scripts/deps.sh test")
+        runtime = os.path.join(self.scratch, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        log_path = os.path.join(os.path.dirname(self.log_path), "weston.log")
+        weston_log = open(log_path, "w")
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--xwayland", "--socket=quimbly-wayland",
+                                   "--width=1024", "--height=768"], stdout=weston_log, stderr=subprocess.STDOUT,
+                                  env=env)
+        self.processes.append(weston)
+
+        def xwayland_display():
+            if weston.poll() is not None:
+                with open(log_path, encoding="utf-8", errors="replace") as log:
+                    raise Hopeless(f"weston ended with status {weston.returncode}:\n{log.read()}")
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                match = re.search(r"xserver listening on display (:\d+)", log.read())
+            return match.group(1) if match else None
+
+        display = wait_for("weston's Xwayland", xwayland_display)
+        self.wayland_display = os.path.join(runtime, "quimbly-wayland")
+        os.environ["DISPLAY"] = display
+        wait_for("Xwayland to answer", lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                              capture_output=True, timeout=TIMEOUT).returncode == 0)
+
+    def start_status_notifier_host(self):
+        """Starts xfce4-panel at the top of the screen with nothing but its notification area, which
+        is a StatusNotifierItem host (as in KDE Plasma and GNOME's AppIndicator extension): it owns
+        org.kde.StatusNotifierWatcher and draws the items' icons and menus itself.
+
+        The panel reads its layout from xfconf, whose daemon the session bus would start with the
+        bus's own HOME: it is started here, with a home of the panel's own.
+        """
+        daemons = glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd")
+        if not shutil.which("xfce4-panel") or not daemons:
+            raise RuntimeError("xfce4-panel is missing: install the test packages with scripts/deps.sh test")
+        home = os.path.join(self.scratch, "panel-home")
+        channel = os.path.join(home, ".config", "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(channel)
+        with open(os.path.join(channel, "xfce4-panel.xml"), "w") as file:
+            file.write(XFCE_PANEL_CONFIG)
+        env = dict(os.environ, HOME=home)
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+            env.pop(name, None)
+        self._start(daemons[0], env=env)
+        wait_for("xfconfd on the session bus", lambda: session_bus().name_has_owner("org.xfce.Xfconf"))
+        self.status_notifier_panel = self._start("xfce4-panel", env=env)
+        wait_for("the StatusNotifierItem host", status_notifier_host_registered)
+
+    def status_notifier_area(self):
+        """The panel's notification area as AT-SPI sees it; it holds only the program's icon."""
+        if self.status_notifier_panel is None:
+            return None
+        panel = application(self.status_notifier_panel.pid)
+        return find(panel, "filler") if panel else None
+
+    def _start(self, *command, env=None):
+        process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.processes.append(process)
         return process
 
@@ -565,6 +740,10 @@ class DesktopTestCase(unittest.TestCase):
     """
 
     with_tray = False
+    # A StatusNotifierItem host (xfce4-panel) instead of, or beside, the XEmbed one.
+    with_status_notifier_host = False
+    # A Wayland session (weston with Xwayland) in place of openbox on plain X.
+    in_wayland_session = False
     # Tests that open popup menus collect the events that show them (see AccessibleEvents).
     watch_popups = False
 
@@ -586,7 +765,13 @@ class DesktopTestCase(unittest.TestCase):
 
         self.desktop = Desktop(self.artifacts)
         self.addCleanup(self.desktop.close)
-        self.desktop.start(tray=self.with_tray)
+        self.desktop.start(tray=self.with_tray, status_notifier_host=self.with_status_notifier_host,
+                           wayland=self.in_wayland_session)
+        if self.in_wayland_session:
+            # The program sees a Wayland session that offers XWayland, as GNOME and KDE give one.
+            self.sandbox.env.update(DISPLAY=os.environ["DISPLAY"], WAYLAND_DISPLAY=self.desktop.wayland_display,
+                                    XDG_SESSION_TYPE="wayland")
+            self.sandbox.env.pop("QT_QPA_PLATFORM", None)
         self.addCleanup(self._finish)
 
     def _finish(self):
@@ -610,7 +795,8 @@ class DesktopTestCase(unittest.TestCase):
     def screenshot(self, stage):
         self.shot_number += 1
         path = os.path.join(self.artifacts, f"{self.shot_number:02d}-{stage}.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", path], capture_output=True, timeout=TIMEOUT)
+        subprocess.run(["/usr/bin/import", "-window", "root", path], capture_output=True, timeout=TIMEOUT,
+                       env=dict(os.environ, DISPLAY=self.desktop.screen_display))
         print(f"screenshot: {path}", flush=True)
         return path
 
@@ -760,8 +946,8 @@ class DesktopTestCase(unittest.TestCase):
                                                    predicate=lambda item: "selected" in states(item))]
         return {
             "Text1": text_of(find(window, "text", "Запрос")),
-            "Label1": description_of(find(window, "label", "Элемент")),
-            "Label2": description_of(find(window, "label", "Атрибуты")),
+            "Label1": text_of(article_line(window, "Элемент")),
+            "Label2": text_of(article_line(window, "Атрибуты")),
             "Text2": text_of(find(window, "text", "Текст статьи")),
             "Command1": find(window, "push button", predicate=lambda b: b.name.endswith("список")).name,
             "list shown": element_list is not None and is_showing(element_list),
@@ -780,9 +966,11 @@ class DesktopTestCase(unittest.TestCase):
     def wait_for_article(self, window, name):
         """Waits until the main window shows the article of an element of the bundled reference."""
         element, attributes, body = article_in_source(bundled_source(), name)
-        label1 = find(window, "label", "Элемент")
-        wait_for(f"the article of {name} in Label1", lambda: description_of(label1) == element)
-        self.assertEqual(description_of(find(window, "label", "Атрибуты")), attributes)
+        label1 = article_line(window, "Элемент")
+        wait_for(f"the article of {name} in Label1", lambda: text_of(label1) == element)
+        label2 = article_line(window, "Атрибуты")
+        self.assertEqual(text_of(label2), attributes)
+        self.assertEqual(fresh(label2).name, attributes or "Атрибуты")
         text2 = find(window, "text", "Текст статьи")
         self.assertTrue(is_showing(text2), "Text2 is hidden")
         self.assertEqual(text_of(text2), "".join(line + "\n" for line in body))

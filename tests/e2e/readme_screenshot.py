@@ -12,6 +12,9 @@ from desktop import (DesktopTestCase, TIMEOUT, click, find, find_all, move_point
 
 class ReadmeScreenshot(DesktopTestCase):
 
+    # The window as it looks beside a notification area, which most desktops have.
+    with_tray = True
+
     def test_main_window_with_an_article(self):
         self.sandbox.copy_bundled_tags()
         program = self.start()

@@ -8,11 +8,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A missing tool must fail the test loudly, never let it pass unseen.
 missing=()
 for tool in xvfb-run Xvfb xauth dbus-run-session openbox trayer xdotool xclip xprop xwininfo \
-            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian readelf; do
+            dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian readelf xfce4-panel \
+            weston Xwayland wl-copy; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -x /usr/bin/import ] || missing+=("/usr/bin/import (imagemagick)")
+# Qt's Wayland plugin (the XWayland default must hold with it installed) and its GTK theme (the
+# desktop font of GTK's settings).
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null || missing+=("qt6-wayland")
+compgen -G "/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so" >/dev/null || missing+=("qt6-gtk-platformtheme")
+compgen -G "/usr/share/qt6/translations/qtbase_ru.qm" >/dev/null || missing+=("qt6-translations-l10n")
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=("/usr/bin/python3 with pyatspi (python3-pyatspi)")
+/usr/bin/python3 -c 'import dbus' 2>/dev/null || missing+=("/usr/bin/python3 with dbus (python3-dbus)")
 [ -x /usr/libexec/at-spi-bus-launcher ] || missing+=("at-spi-bus-launcher (at-spi2-core)")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "e2e: cannot run, missing: ${missing[*]}" >&2

@@ -6,15 +6,18 @@ import signal
 import subprocess
 import time
 
-from desktop import (ABOUT_TITLE_PREFIX, MAIN_TITLE, DesktopTestCase, click, description_of, extents, find, find_all,
-                     is_showing, press_keys, states, stop, stroke_width, text_of, top_windows, wait_for, x_net_wm_states,
-                     x_regex, x_viewable, x_window_types, x_windows, x_wm_state)
+from desktop import (ABOUT_TITLE_PREFIX, MAIN_TITLE, DesktopTestCase, article_line, click, extents, find, find_all,
+                     fresh, is_showing, press_keys, states, stop, stroke_width, text_of, top_windows, wait_for,
+                     x_net_wm_states, x_regex, x_viewable, x_window_types, x_windows, x_wm_state)
 
 ABOUT_CAPTION = "About QUIMBLY 1.02, build 3"
 TRAY_TOOLTIP = "Квимбли"
 TRAY_MENU = ["Справочник", "Настройки...", "О программе...", None, "Выход"]
 OPTIONS_TITLE = 'Настройки "Квимбли"'
 WATCH_SWITCH = "Следить за буфером обмена"
+# Without a tray the window has a menu of its own with the tray menu's commands.
+WINDOW_MENU = "Меню"
+WINDOW_MENU_ITEMS = ["Настройки...", "О программе...", None, "Выход"]
 
 # What the program asks the window manager for: a tool window, or an ordinary one as a fallback.
 TOOL_WINDOW = ["_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL"]
@@ -46,6 +49,7 @@ class TrayTest(DesktopTestCase):
         self.close_about(program, about)
         window = self.main_window(program)
         self.screenshot("main-window")
+        self.assertFalse(is_showing(find(window, "push button", WINDOW_MENU)), "a menu button beside the tray")
         self.assertEqual([w.name for w in top_windows(program.app())], [MAIN_TITLE])
         self.assertEqual(x_window_types(self.main_x_window(program)), TOOL_WINDOW)
 
@@ -100,8 +104,14 @@ class TrayTest(DesktopTestCase):
     def test_tray_menu_offers_five_items_and_quit_ends_the_program(self):
         program = self.start()
         self.wait_for_startup(program)
+        seen = len(self.popups.collect())
         menu = self.open_tray_menu(program)
         shot = self.screenshot("tray-menu")
+        # One right click, one menu: Qt shows no context menu of its own on an XEmbed tray.
+        shown = [event for event in self.popups.collect()[seen:]
+                 if event.detail1 == 1 and event.source.getRoleName() == "popup menu"
+                 and event.source.get_process_id() == program.pid]
+        self.assertEqual(len(shown), 1, "more than one menu on one right click")
         entries = find_all(menu, predicate=lambda node: node.getRoleName() in ("menu item", "separator"))
         self.assertEqual([entry.name if entry.getRoleName() == "menu item" else None for entry in entries],
                          TRAY_MENU)
@@ -190,7 +200,7 @@ class TrayTest(DesktopTestCase):
         # The program that copied next stops at once, as one stopped in a debugger or hung does.
         # Should the watch read the copy before it stops, the window shows that element: copy
         # another then.
-        label1 = find(window, "label", "Элемент")
+        label1 = article_line(window, "Элемент")
         for name in ("BR", "UL", "HR", "EM"):
             owner = self.copy_to_clipboard(f"<{name.lower()}>")
             os.kill(owner.pid, signal.SIGSTOP)
@@ -199,7 +209,7 @@ class TrayTest(DesktopTestCase):
             def outcome():
                 if not answers():
                     return "waited"
-                return "read" if description_of(label1).startswith(f"Элемент: <{name}>") else None
+                return "read" if text_of(label1).startswith(f"Элемент: <{name}>") else None
             if wait_for("the watch to read the copy or wait for its stopped owner", outcome) == "waited":
                 break
         else:
@@ -253,9 +263,53 @@ class TrayTest(DesktopTestCase):
 class NoTrayTest(DesktopTestCase):
     """The same program on a desktop without any notification area: openbox alone."""
 
+    watch_popups = True
+
     def setUp(self):
         super().setUp()
         self.sandbox.copy_bundled_tags()
+
+    def test_window_menu_stands_in_for_the_tray_menu(self):
+        program = self.start()
+        window = self.wait_for_startup(program)
+        button = find(window, "push button", WINDOW_MENU)
+        self.assertIsNotNone(button, "no menu button without a tray")
+        self.assertTrue(is_showing(button))
+        self.screenshot("window-menu-button")
+
+        menu = self.open_window_menu(program, button)
+        self.screenshot("window-menu")
+        entries = find_all(menu, predicate=lambda node: node.getRoleName() in ("menu item", "separator"))
+        self.assertEqual([entry.name if entry.getRoleName() == "menu item" else None for entry in entries],
+                         WINDOW_MENU_ITEMS)
+        self.choose(menu, "Настройки...")
+        options = self.window(program, lambda w: w.name == OPTIONS_TITLE, "the options window")
+        click(find(options, "push button", "Ok"))
+        wait_for("the options window to close",
+                 lambda: not any(w.name == OPTIONS_TITLE for w in top_windows(program.app())))
+
+        self.choose(self.open_window_menu(program, button), "О программе...")
+        self.about_window(program)
+        self.screenshot("about-from-window-menu")
+
+        self.choose(self.open_window_menu(program, button), "Выход")
+        self.assertEqual(program.exit_status(), 0)
+
+    def open_window_menu(self, program, button):
+        seen = len(self.popups.collect())
+
+        def opened():
+            for event in self.popups.collect()[seen:]:
+                source = event.source
+                if (event.detail1 == 1 and source.getRoleName() == "popup menu"
+                        and source.get_process_id() == program.pid):
+                    return source
+            return None
+
+        click(button)
+        menu = wait_for("the window's menu", opened)
+        wait_for("the window menu's items", lambda: is_showing(menu) and fresh(menu).childCount > 0)
+        return menu
 
     def test_close_minimises_and_the_window_comes_back_unchanged(self):
         program = self.start()
@@ -316,8 +370,10 @@ class NoTrayTest(DesktopTestCase):
         self.assertNotEqual(hidden and x_wm_state(hidden), "Iconic", "minimised although a tray is there")
 
         self.click_tray_icon(1)
-        self.main_window(program)
+        window = self.main_window(program)
         self.screenshot("shown-from-late-tray")
+        # With a tray to reach the commands from, the window looks as it always did.
+        wait_for("the window's menu button to go", lambda: not is_showing(find(window, "push button", WINDOW_MENU)))
         self.assertEqual(x_window_types(self.main_x_window(program)), TOOL_WINDOW)
 
         self.activate(self.main_x_window(program))

@@ -27,6 +27,7 @@ private slots:
     void controls_data();
     void controls();
     void windowDefinition();
+    void tabOrderAndFocus_data();
     void tabOrderAndFocus();
     void menus();
     void startUpListsNamesInOrder();
@@ -120,28 +121,43 @@ void TestFrmHlp::windowDefinition()
     QCOMPARE(window.Timer1->tag(), QString());
 }
 
+void TestFrmHlp::tabOrderAndFocus_data()
+{
+    QTest::addColumn<bool>("article");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("empty article lines are no stops")
+        << false << QStringList{"Text1", "List1", "Command1", "Command2", "Text2", "Text1"};
+    QTest::newRow("filled article lines are stops")
+        << true << QStringList{"Text1", "List1", "Command1", "Command2", "Label1", "Label2", "Text2", "Text1"};
+}
+
 void TestFrmHlp::tabOrderAndFocus()
 {
+    QFETCH(bool, article);
+    QFETCH(QStringList, order);
+    test::WorkingDirectory here;
+    QVERIFY(here.writeTags({">>: <TABLE> — таблица", "##:BORDER", "текст", "-\\*"}));
     frmHlp window;
+    QCOMPARE(test::loadWindow(window), std::nullopt);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     window.Command1_Click(); // the list takes part in the tab chain only when shown
     QTRY_COMPARE(QApplication::focusWidget(), window.Text1);
+    if (article) {
+        window.ShowArticle(QStringLiteral("table"));
+        QVERIFY(!window.Label2->text().isEmpty());
+    }
+    const QString text = window.Text2->toPlainText();
 
-    QStringList order;
-    QWidget *widget = window.Text1;
-    for (int i = 0; i < 5; ++i) {
-        order.append(widget->objectName());
-        widget = widget->nextInFocusChain();
-        while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&window) ||
-               widget->objectName().isEmpty()) {
-            widget = widget->nextInFocusChain();
-        }
+    // Real Tab presses, Text2 included: it moves on instead of typing a tab.
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
     }
-    QCOMPARE(order, (QStringList{"Text1", "List1", "Command1", "Command2", "Text2"}));
-    for (QLabel *label : {window.Label1, window.Label2, window.Label3}) {
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    }
+    QCOMPARE(visited, order);
+    QCOMPARE(window.Text2->toPlainText(), text);
+    QCOMPARE(window.Label3->focusPolicy(), Qt::NoFocus);
 }
 
 void TestFrmHlp::menus()

@@ -158,6 +158,9 @@ private slots:
     void textSearch();
     void textSearchWithoutFile();
 
+    void focusStaysOnTheList_data();
+    void focusStaysOnTheList();
+
 private:
     // Selecting an item looks its article up: a reference file must be there to read.
     test::WorkingDirectory m_here;
@@ -488,6 +491,51 @@ void TestListCommands::textSearchWithoutFile()
     QCOMPARE(window->listItems(), items);
     QCOMPARE(selectedRow(*window), 2);
     QVERIFY(window->List1->isVisible());
+}
+
+void TestListCommands::focusStaysOnTheList_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer"); // to its input box, if it asks
+    QTest::addColumn<int>("current");
+    QTest::newRow("ascending") << "ms0" << QString() << 2;
+    QTest::newRow("descending") << "ms1" << QString() << 0;
+    QTest::newRow("mask") << "ms3"
+                          << "T" << 0;
+    QTest::newRow("mask cancelled") << "ms3" << QString() << 1;
+    QTest::newRow("text search") << "ms4"
+                                 << "ссылка" << 0;
+}
+
+void TestListCommands::focusStaysOnTheList()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(int, current);
+    const auto window = openWindow({"B", "TABLE", "A"}, 1);
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::focusWidget(), window->List1);
+
+    // Every control of the main window that takes the focus meanwhile; an input box may take it.
+    QList<QWidget *> focused;
+    const auto connection = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+        if (now && now->window() == window.get()) {
+            focused.append(now);
+        }
+    });
+    BoxSeen box;
+    if (command == QLatin1String("ms3") || command == QLatin1String("ms4")) {
+        answerInputBox(box, answer);
+    }
+    window->findChild<QAction *>(command)->trigger();
+    // After an input box the window need not be active again yet; the list is where its focus goes.
+    QCOMPARE(window->focusWidget(), window->List1);
+    disconnect(connection);
+
+    for (QWidget *widget : std::as_const(focused)) {
+        QCOMPARE(widget, window->List1);
+    }
+    QCOMPARE(window->List1->currentIndex().row(), current);
 }
 
 QTEST_MAIN(TestListCommands)
