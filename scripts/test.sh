@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 jobs=$(nproc)
+# A compiler cache, where one is installed, makes a second run on the same machine quick.
+export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}
 status=0
 run_suite() {
     local dir=$1; shift

@@ -1,6 +1,7 @@
 #ifndef QUIMBLY_APP_ARTICLEVIEW_H
 #define QUIMBLY_APP_ARTICLEVIEW_H
 
+#include "data/recordindex.h"
 #include "data/tagsfile.h"
 
 #include <QString>
@@ -39,7 +40,13 @@ using ArticleLookup = std::variant<KeepFields, ArticleFields, FileError>;
 // matched against the beginnings of the record lines' name fields, in file order. An alias record
 // sends the search on to its target further down the file. A file that cannot be read gives its
 // error, and the fields are then meant to stay as they were.
-ArticleLookup lookUpArticle(const QString &name, const QStringList &listItems, const TagsFile &file);
+//
+// With an index of the file (built by readElementNames), the record is chosen from the index and
+// the file is read from that record line on, after checking that the file still has the index's
+// stamp and the same record line at that offset; otherwise, and without an index, the file is
+// scanned from its first line. Both ways give the same result for the file as it stands.
+ArticleLookup lookUpArticle(const QString &name, const QStringList &listItems, const TagsFile &file,
+                            const RecordIndex *index = nullptr);
 
 } // namespace quimbly
 

@@ -3,32 +3,213 @@
 #include "data/decrypt.h"
 #include "data/record.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace quimbly {
 
-std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names)
+namespace {
+
+// A set of strings that lives for one list operation: open addressing over views of strings the
+// caller keeps, with FNV-1a as the hash. Qt 6.4's own string hash runs AES rounds per string,
+// which made the list rebuild after a search take longer than the search itself.
+class StringSet final
+{
+public:
+    explicit StringSet(qsizetype expected)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(2 * expected + 2)) {
+            capacity *= 2;
+        }
+        m_slots.assign(capacity, Slot{});
+        m_items.reserve(size_t(expected));
+    }
+
+    bool contains(QStringView s) const { return m_slots[slotOf(s, hash(s))].index >= 0; }
+
+    void insert(QStringView s)
+    {
+        const quint64 h = hash(s);
+        const size_t slot = slotOf(s, h);
+        if (m_slots[slot].index >= 0) {
+            return;
+        }
+        m_slots[slot] = Slot{quint32(h >> 32), qint32(m_items.size())};
+        m_items.push_back(s);
+        if (2 * m_items.size() + 2 > m_slots.size()) {
+            grow();
+        }
+    }
+
+private:
+    // The upper half of the hash is kept beside the index, so that a probe compares strings only
+    // when it has all but found one: the strings lie all over memory.
+    struct Slot
+    {
+        quint32 check = 0;
+        qint32 index = -1;
+    };
+
+    static quint64 hash(QStringView s)
+    {
+        quint64 h = 14695981039346656037ULL;
+        for (const QChar c : s) {
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        }
+        return h ^ (h >> 29);
+    }
+
+    // The slot that holds s, or the empty slot where it would go.
+    size_t slotOf(QStringView s, quint64 h) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        const quint32 check = quint32(h >> 32);
+        size_t slot = size_t(h) & mask;
+        while (m_slots[slot].index >= 0 &&
+               (m_slots[slot].check != check || m_items[size_t(m_slots[slot].index)] != s)) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const quint64 h = hash(m_items[i]);
+            size_t slot = size_t(h) & mask;
+            while (m_slots[slot].index >= 0) {
+                slot = (slot + 1) & mask;
+            }
+            m_slots[slot] = Slot{quint32(h >> 32), qint32(i)};
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<QStringView> m_items;
+};
+
+} // namespace
+
+std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names, RecordIndex *index)
 {
     names.clear();
-    return file.scan([&names](QByteArrayView stored) {
-        if (isStoredRecordLine(stored)) {
-            // An empty name would look like the separator item and could never be looked up.
-            QString name = elementName(decryptLine(stored));
-            if (!name.isEmpty()) {
+    if (index) {
+        index->clear();
+    }
+    TagsSource source;
+    if (auto error = source.open(file.path())) {
+        return error;
+    }
+    if (index) {
+        index->setStamp(source.stamp());
+    }
+    LineReader lines(source, file.blockSize());
+    const auto &table = windows1251Table();
+    QByteArrayView run;
+    while (lines.nextRun(run)) {
+        // Only record lines matter here, and they begin with an "O", which is rare in stored text:
+        // the run is searched for that byte instead of being cut into lines.
+        const char *d = run.data();
+        const qsizetype n = run.size();
+        qsizetype from = 0;
+        while (from < n) {
+            const void *hit = std::memchr(d + from, 'O', size_t(n - from));
+            if (!hit) {
+                break;
+            }
+            const qsizetype i = static_cast<const char *>(hit) - d;
+            const char *end = findLineEnd(d + i, d + n);
+            const qsizetype lineEnd = end ? end - d : n;
+            from = lineEnd;
+            if ((i > 0 && d[i - 1] != '\n' && d[i - 1] != '\r') ||
+                !isStoredRecordLine(QByteArrayView(d + i, lineEnd - i))) {
+                from = i + 1;
+                continue;
+            }
+            const QByteArrayView stored(d + i, lineEnd - i);
+            if (index) {
+                index->add(lines.offset() + i, stored);
+            }
+            // WordAt from position 6, on the bytes; an empty name would look like the separator
+            // item and could never be looked up.
+            qsizetype length = 0;
+            while (NamePosition - 1 + length < stored.size()) {
+                const qsizetype p = NamePosition - 1 + length;
+                const unsigned char c = unscrambleByte(static_cast<unsigned char>(stored[p]), p % 2 == 0);
+                if (c == '>' || c == ' ') {
+                    break;
+                }
+                ++length;
+            }
+            if (length > 0) {
+                QString name(length, Qt::Uninitialized);
+                for (qsizetype k = 0; k < length; ++k) {
+                    const qsizetype p = NamePosition - 1 + k;
+                    name[k] = QChar(table[unscrambleByte(static_cast<unsigned char>(stored[p]), p % 2 == 0)]);
+                }
                 names.append(std::move(name));
             }
         }
-        return ScanStep::Continue;
-    });
+    }
+    auto error = TagsFile::finish(source, lines);
+    if (error) {
+        names.clear();
+        if (index) {
+            index->clear();
+        }
+    } else if (index) {
+        index->squeeze();
+    }
+    return error;
 }
+
+namespace {
+
+// A stable ordinal sort. The first four UTF-16 units of each item, packed into one number in their
+// order, decide most comparisons without touching the strings; only a tie in them compares the
+// strings themselves, so the order is exactly the ordinal one for any text.
+QStringList ordinalStableSort(const QStringList &items, SortDirection direction)
+{
+    struct Entry
+    {
+        quint64 key;
+        qsizetype index;
+    };
+    std::vector<Entry> entries(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString &item = items[i];
+        quint64 key = 0;
+        for (qsizetype u = 0; u < 4; ++u) {
+            key = (key << 16) | (u < item.size() ? item[u].unicode() : 0u);
+        }
+        entries[size_t(i)] = {key, i};
+    }
+    if (direction == SortDirection::Ascending) {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+            return a.key != b.key ? a.key < b.key : QStringView(items[a.index]).compare(items[b.index]) < 0;
+        });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), [&items](const Entry &a, const Entry &b) {
+            return a.key != b.key ? a.key > b.key : QStringView(items[a.index]).compare(items[b.index]) > 0;
+        });
+    }
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const Entry &entry : entries) {
+        sorted.append(items[entry.index]);
+    }
+    return sorted;
+}
+
+} // namespace
 
 QStringList startUpOrder(QStringList names)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return QStringView(a).compare(b) < 0; });
-    return names;
+    return ordinalStableSort(names, SortDirection::Ascending);
 }
 
 std::optional<qsizetype> jumpTarget(const QStringList &items, qsizetype selected, QChar c)
@@ -56,17 +237,9 @@ QStringList withoutSeparators(QStringList items)
 
 QStringList sortedItems(QStringList items, SortDirection direction)
 {
-    items = withoutSeparators(std::move(items));
     // Strict comparisons keep equal items in their order, as an exchange of strictly greater
     // neighbours does.
-    if (direction == SortDirection::Ascending) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const QString &a, const QString &b) { return QStringView(a).compare(b) < 0; });
-    } else {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const QString &a, const QString &b) { return QStringView(a).compare(b) > 0; });
-    }
-    return items;
+    return ordinalStableSort(withoutSeparators(std::move(items)), direction);
 }
 
 CaseInsensitiveMatch::CaseInsensitiveMatch(const QString &needle, const QLocale &locale)
@@ -118,34 +291,7 @@ bool isSearchableText(const QString &text)
 std::optional<FileError> findArticles(const TagsFile &file, const QString &text, TextCase textCase,
                                       const QLocale &locale, QStringList &found)
 {
-    found.clear();
-    const CaseInsensitiveMatch caseless(text, locale);
-    QString current;
-    const auto error = file.scan([&](QByteArrayView stored) {
-        QString line;
-        // A stored record line is exactly a line that unscrambles to a record marker.
-        if (isStoredRecordLine(stored)) {
-            line = decryptLine(stored);
-            current = upperCasedName(elementName(line));
-        }
-        // A line can add nothing while its record has no name or is the one found last; it need not
-        // be unscrambled or searched then.
-        if (current.isEmpty() || (!found.isEmpty() && found.constLast() == current)) {
-            return ScanStep::Continue;
-        }
-        if (line.isNull()) {
-            line = decryptLine(stored);
-        }
-        const bool hit = textCase == TextCase::Sensitive ? line.contains(text) : caseless.foundIn(line);
-        if (hit) {
-            found.append(current);
-        }
-        return ScanStep::Continue;
-    });
-    if (error) {
-        found.clear();
-    }
-    return error;
+    return TextSearch(text, textCase, locale).findArticles(file, found);
 }
 
 QStringList textSearchLayout(const QStringList &items, const QStringList &found)
@@ -155,7 +301,9 @@ QStringList textSearchLayout(const QStringList &items, const QStringList &found)
     // that list without copies of those places. One pass with a set of the places' texts builds it.
     const QStringList rest = withoutSeparators(items);
     const qsizetype places = found.size();
-    QSet<QString> taken;
+    const QString separator;
+    // Views into found, rest and separator, which outlive it.
+    StringSet taken(places + 1);
     QStringList result;
     result.reserve(found.size() + 1 + rest.size());
     const auto take = [&](const QString &item) {
@@ -170,7 +318,7 @@ QStringList textSearchLayout(const QStringList &items, const QStringList &found)
     for (const QString &name : found) {
         take(name);
     }
-    take(QString());
+    take(separator);
     for (const QString &item : rest) {
         take(item);
     }

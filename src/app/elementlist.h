@@ -1,7 +1,9 @@
 #ifndef QUIMBLY_APP_ELEMENTLIST_H
 #define QUIMBLY_APP_ELEMENTLIST_H
 
+#include "data/recordindex.h"
 #include "data/tagsfile.h"
+#include "data/textsearch.h"
 
 #include <QChar>
 #include <QLocale>
@@ -15,8 +17,9 @@ namespace quimbly {
 // new items in one step, so the view is reset once however many items move.
 
 // The element names of all record lines, in file order. Record lines too short to hold a name are
-// left out.
-std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names);
+// left out. With an index, it also receives every record line (see RecordIndex); on an error it
+// is left empty.
+std::optional<FileError> readElementNames(const TagsFile &file, QStringList &names, RecordIndex *index = nullptr);
 
 // The start-up order: ascending ordinal order (UTF-16 code units, case-sensitive, a proper prefix
 // first); equal names keep their file order and are all kept.
@@ -63,12 +66,6 @@ std::optional<QString> maskFromAnswer(const QString &answer);
 // letter case, one separator, and the other items; both groups keep their order.
 QStringList maskPartition(const QStringList &items, const QString &mask, const QLocale &locale);
 
-enum class TextCase
-{
-    Sensitive,
-    Insensitive
-};
-
 // Whether a text typed for the search in the articles is searched at all: not empty and not one of
 // the line markers, which would find every line of their kind.
 bool isSearchableText(const QString &text);
@@ -77,6 +74,7 @@ bool isSearchableText(const QString &text);
 // text, in the order of their first line that does, a name that follows itself taken once. Every
 // line counts for the record line that last preceded it, the record line included; lines before the
 // first record and after a record line without a name count for none. On an error found is empty.
+// The work is TextSearch's, on the stored bytes.
 std::optional<FileError> findArticles(const TagsFile &file, const QString &text, TextCase textCase,
                                       const QLocale &locale, QStringList &found);
 

@@ -238,7 +238,7 @@ std::optional<int> frmHlp::Form_Load()
     QStringList names;
     if (const auto *file = std::get_if<quimbly::TagsFile>(&located)) {
         m_tagsFile = *file;
-        error = quimbly::readElementNames(m_tagsFile, names);
+        error = quimbly::readElementNames(m_tagsFile, names, &m_recordIndex);
     } else {
         error = std::get<quimbly::FileError>(located);
     }

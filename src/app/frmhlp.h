@@ -4,6 +4,7 @@
 #include "app/articleline.h"
 #include "app/clipboardwatch.h"
 #include "app/instanceguard.h"
+#include "data/recordindex.h"
 #include "data/tagsfile.h"
 
 #include <QPointer>
@@ -171,6 +172,8 @@ private:
     std::optional<QString> m_requestedArticle;
     // The reference file that every reader opens, found at start-up (locateTagsFile).
     quimbly::TagsFile m_tagsFile;
+    // Where the record lines lay at start-up; each look-up checks it against the file first.
+    quimbly::RecordIndex m_recordIndex;
     QStringListModel *m_listModel = nullptr;
     // Tells assistive technology what a look-up found, also when it found nothing.
     Announcer *m_announcer = nullptr;

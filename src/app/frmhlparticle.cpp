@@ -13,7 +13,7 @@
 
 void frmHlp::ShowArticle(const QString &name)
 {
-    const quimbly::ArticleLookup lookup = quimbly::lookUpArticle(name, listItems(), m_tagsFile);
+    const quimbly::ArticleLookup lookup = quimbly::lookUpArticle(name, listItems(), m_tagsFile, &m_recordIndex);
     if (const auto *error = std::get_if<quimbly::FileError>(&lookup)) {
         // The file may have gone since start-up; the article shown so far stays, and so does the program.
         showCriticalError(error->message());

@@ -26,6 +26,16 @@ const QString TextPrompt = QStringLiteral("Введите текст для по
 // The options window writes this into Timer1's tag when the text search is to ignore letter case.
 const QString CaseInsensitiveTag = QStringLiteral("1");
 
+// The wait cursor for as long as a list command works: at a hundred thousand names or a reference
+// of a hundred megabytes a command can take longer than the eye lets pass.
+class BusyCursor final
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(BusyCursor)
+};
+
 } // namespace
 
 void frmHlp::List1_MouseDown(QMouseEvent *event)
@@ -77,6 +87,7 @@ void frmHlp::rearrangeList(const QStringList &items, std::optional<qsizetype> se
 
 void frmHlp::SortList(int d)
 {
+    const BusyCursor busy;
     const QStringList before = listItems();
     const QStringList after =
         quimbly::sortedItems(before, d == 1 ? quimbly::SortDirection::Ascending : quimbly::SortDirection::Descending);
@@ -110,7 +121,13 @@ void frmHlp::ms3_Click()
     if (!mask) {
         return;
     }
-    rearrangeList(quimbly::maskPartition(listItems(), *mask, QLocale()), 0);
+    QStringList items;
+    {
+        const BusyCursor busy;
+        items = quimbly::maskPartition(listItems(), *mask, QLocale());
+    }
+    // Outside the wait: choosing the first row shows its article, or a message box.
+    rearrangeList(items, 0);
 }
 
 void frmHlp::ms4_Click()
@@ -122,10 +139,18 @@ void frmHlp::ms4_Click()
     const auto textCase =
         Timer1->tag() == CaseInsensitiveTag ? quimbly::TextCase::Insensitive : quimbly::TextCase::Sensitive;
     QStringList found;
-    if (const auto error = quimbly::findArticles(m_tagsFile, text, textCase, QLocale(), found)) {
+    std::optional<quimbly::FileError> error;
+    {
+        const BusyCursor busy;
+        error = quimbly::findArticles(m_tagsFile, text, textCase, QLocale(), found);
+        if (!error) {
+            found = quimbly::textSearchLayout(listItems(), found);
+        }
+    }
+    if (error) {
         // The list has not been touched yet, so it stays as it was.
         showCriticalError(error->message() + QStringLiteral(" Поиск в тексте не выполнен, список не изменён."));
         return;
     }
-    rearrangeList(quimbly::textSearchLayout(listItems(), found), 0);
+    rearrangeList(found, 0);
 }

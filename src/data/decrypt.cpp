@@ -1,63 +1,97 @@
 #include "decrypt.h"
 
-#include <QStringDecoder>
-
-#include <array>
-
 namespace quimbly {
 
 namespace {
 
-constexpr char unscramble(unsigned char c, bool oddPosition)
-{
-    const int m = oddPosition ? c - 9 : c;
-    return static_cast<char>(m < 40 ? m + 216 : m - 8);
-}
+// 0x80..0xFF; below that Windows-1251 is ASCII.
+constexpr char16_t UpperHalf[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
 
-// Windows-1251 is a single-byte code page, so the codec's answer for each of the 256 bytes is the
-// whole mapping. Asking it once keeps a 30 MB scan from going through the converter line by line.
-const std::array<char16_t, 256> &windows1251Table()
+constexpr std::array<char16_t, 256> makeTable()
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> result{};
-        QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
-        Q_ASSERT_X(decoder.isValid(), "windows1251Table", "Qt was built without the Windows-1251 codec");
-        for (int code = 0; code < 256; ++code) {
-            const char byte = static_cast<char>(code);
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            result[code] = decoded.size() == 1 ? decoded.front().unicode() : char16_t(QChar::ReplacementCharacter);
-        }
-        return result;
-    }();
+    std::array<char16_t, 256> table{};
+    for (int code = 0; code < 128; ++code) {
+        table[code] = char16_t(code);
+        table[code + 128] = UpperHalf[code];
+    }
     return table;
 }
 
+constexpr std::array<char16_t, 256> Table = makeTable();
+
 } // namespace
+
+void unscrambleInto(const char *stored, qsizetype size, char *plain, qsizetype firstIndex)
+{
+    // Two bytes at a time with the parity fixed, which the compiler turns into vector code.
+    qsizetype i = 0;
+    if (size > 0 && firstIndex % 2 != 0) {
+        plain[0] = char(unscrambleByte(static_cast<unsigned char>(stored[0]), false));
+        i = 1;
+    }
+    for (; i + 1 < size; i += 2) {
+        plain[i] = char(unscrambleByte(static_cast<unsigned char>(stored[i]), true));
+        plain[i + 1] = char(unscrambleByte(static_cast<unsigned char>(stored[i + 1]), false));
+    }
+    if (i < size) {
+        plain[i] = char(unscrambleByte(static_cast<unsigned char>(stored[i]), true));
+    }
+}
 
 QByteArray DeCrypt(QByteArrayView codetext)
 {
     QByteArray result(codetext.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < codetext.size(); ++i) {
-        // i is 0-based here: an even i is an odd 1-based position.
-        result[i] = unscramble(static_cast<unsigned char>(codetext[i]), i % 2 == 0);
-    }
+    unscrambleInto(codetext.data(), codetext.size(), result.data());
     return result;
+}
+
+const std::array<char16_t, 256> &windows1251Table()
+{
+    return Table;
 }
 
 QString fromWindows1251(QByteArrayView bytes)
 {
-    const auto &table = windows1251Table();
     QString result(bytes.size(), Qt::Uninitialized);
     QChar *out = result.data();
     for (const char byte : bytes) {
-        *out++ = QChar(table[static_cast<unsigned char>(byte)]);
+        *out++ = QChar(Table[static_cast<unsigned char>(byte)]);
     }
     return result;
 }
 
+std::optional<unsigned char> toWindows1251(char16_t c)
+{
+    if (c < 0x80) {
+        return static_cast<unsigned char>(c);
+    }
+    for (int code = 0x80; code < 0x100; ++code) {
+        if (Table[code] == c) {
+            return static_cast<unsigned char>(code);
+        }
+    }
+    return std::nullopt;
+}
+
 QString decryptLine(QByteArrayView stored)
 {
-    return fromWindows1251(DeCrypt(stored));
+    QString result(stored.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        out[i] = QChar(Table[unscrambleByte(static_cast<unsigned char>(stored[i]), i % 2 == 0)]);
+    }
+    return result;
 }
 
 } // namespace quimbly

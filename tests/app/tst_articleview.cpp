@@ -1,11 +1,16 @@
+#include "app/articlereference.h"
 #include "app/articleview.h"
 #include "app/elementlist.h"
 #include "data/decrypt.h"
 #include "data/record.h"
 #include "support/fixture.h"
+#include "support/readerreference.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -69,11 +74,22 @@ const QStringList Reference{
     ">>: <WBR>",
 };
 
-QStringList listOf(const TagsFile &file)
+QStringList listOf(const TagsFile &file, RecordIndex *index = nullptr)
 {
     QStringList names;
-    readElementNames(file, names);
+    readElementNames(file, names, index);
     return startUpOrder(names);
+}
+
+QList<QByteArray> storedLinesOf(const QByteArray &bytes)
+{
+    return reference::storedLines(bytes);
+}
+
+bool sameLookup(const ArticleLookup &a, const ArticleLookup &b)
+{
+    return a.index() == b.index() &&
+           (!std::holds_alternative<ArticleFields>(a) || std::get<ArticleFields>(a) == std::get<ArticleFields>(b));
 }
 
 ArticleFields shown(const QString &element, const QString &attributes, const QString &text, bool visible)
@@ -82,63 +98,6 @@ ArticleFields shown(const QString &element, const QString &attributes, const QSt
 }
 
 const ArticleFields Cleared{};
-
-// The look-up as first designed, kept as the reference the real one must equal: the whole file as
-// lines, the end-of-file test after every read, the name upper-cased afresh for every comparison
-// and the text grown line by line.
-ArticleLookup referenceLookUp(QString name, const QStringList &items, const QList<QByteArray> &stored)
-{
-    const auto upper = [&name] { return name.toUpper(); };
-    if (name == QStringLiteral("<")) {
-        return KeepFields{};
-    }
-    if (name.startsWith(u'<')) {
-        name.remove(0, 1);
-    }
-    bool exact = false;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (upper() == items[i]) {
-            exact = true;
-        }
-    }
-    if (name.isEmpty()) {
-        return KeepFields{};
-    }
-    ArticleFields fields;
-    qsizetype next = 0;
-    bool atEnd = false;
-    for (;;) {
-        const QByteArray line = stored[next++];
-        atEnd = next == stored.size();
-        if (line.startsWith("OFK")) {
-            const QString l = decryptLine(line);
-            const QString key = exact ? WordAt(l, 6) : l.mid(5, upper().size());
-            if (upper() == key && l.contains(QStringLiteral("&&"))) {
-                name = l.mid(l.indexOf(QStringLiteral("&&")) + 2);
-            }
-            if (upper() == key) {
-                fields.element = QStringLiteral("Элемент: ") + l.mid(3);
-                while (!atEnd) {
-                    const QString u = decryptLine(stored[next++]);
-                    atEnd = next == stored.size();
-                    if (u == QStringLiteral(">>:") || u == QStringLiteral("-\\*")) {
-                        fields.textVisible = true;
-                        return fields;
-                    }
-                    if (u.startsWith(QStringLiteral("##:"))) {
-                        fields.attributes = QStringLiteral("Атрибуты: ") + u.mid(3);
-                    } else {
-                        fields.text = fields.text + u + QStringLiteral("\r\n");
-                    }
-                }
-                return fields;
-            }
-        }
-        if (atEnd) {
-            return fields;
-        }
-    }
-}
 
 // A small alphabet makes shared prefixes, duplicate names and aliases that hit common.
 QString randomName(QRandomGenerator &random)
@@ -208,6 +167,8 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void equalsReferenceOnRandomFiles();
+    void indexFollowsTheFileAsItStands();
+    void indexOfRecordsSwappedInPlace();
 };
 
 void TestArticleView::lookUp_data()
@@ -347,20 +308,19 @@ void TestArticleView::unreadableFile()
 
 void TestArticleView::equalsReferenceOnRandomFiles()
 {
+    // With and without the index of record lines, in blocks of random size.
     QTemporaryDir dir;
-    const TagsFile file(dir.filePath(QStringLiteral("tags.dat")));
     QRandomGenerator random(3101);
     for (int round = 0; round < 300; ++round) {
         const QStringList lines = randomFile(random);
         const QByteArray bytes = test::storedFile(lines);
+        const TagsFile file(dir.filePath(QStringLiteral("tags.dat")),
+                            random.bounded(2) ? LineReader::DefaultBlockSize : random.bounded(1, 50));
         QVERIFY(test::writeFile(file.path(), bytes));
-        QList<QByteArray> stored = bytes.split('\n');
-        stored.removeLast();
-        for (QByteArray &line : stored) {
-            line.chop(1); // the CR
-        }
+        const QList<QByteArray> stored = storedLinesOf(bytes);
 
-        QStringList items = listOf(file);
+        RecordIndex index;
+        QStringList items = listOf(file, &index);
         if (random.bounded(3) == 0) {
             // Some list commands reorder the list and add a separator; some names may be missing.
             std::reverse(items.begin(), items.end());
@@ -369,7 +329,7 @@ void TestArticleView::equalsReferenceOnRandomFiles()
                 items.removeAt(random.bounded(items.size()));
             }
         }
-        QStringList names{"", "<", "<<", "X"};
+        QStringList names{"", "<", "<<", "X", "> ", "&&"};
         for (const QString &item : std::as_const(items)) {
             names << item << item.toLower() << QStringLiteral("<") + item << item.left(1) << item + QStringLiteral(">")
                   << item + QStringLiteral(" ");
@@ -379,14 +339,102 @@ void TestArticleView::equalsReferenceOnRandomFiles()
         }
 
         for (const QString &name : std::as_const(names)) {
-            const ArticleLookup fast = lookUpArticle(name, items, file);
-            const ArticleLookup slow = referenceLookUp(name, items, stored);
-            if (fast.index() != slow.index() || (std::holds_alternative<ArticleFields>(fast) &&
-                                                 std::get<ArticleFields>(fast) != std::get<ArticleFields>(slow))) {
+            const ArticleLookup slow = reference::lookUp(name, items, stored);
+            const ArticleLookup scanned = lookUpArticle(name, items, file);
+            const ArticleLookup indexed = lookUpArticle(name, items, file, &index);
+            if (!sameLookup(scanned, slow) || !sameLookup(indexed, slow)) {
                 qWarning().noquote() << "name" << name << "items" << items << "file" << lines;
                 QFAIL("the look-up differs from the reference");
             }
         }
+    }
+}
+
+void TestArticleView::indexFollowsTheFileAsItStands()
+{
+    // The index is built from one file, then the file is replaced by another (a new file, or the
+    // same file written again), grown or cut: every look-up gives what the reference gives for the
+    // file as it is now.
+    QTemporaryDir dir;
+    const TagsFile file(dir.filePath(QStringLiteral("tags.dat")));
+    QRandomGenerator random(1717);
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray before = test::storedFile(randomFile(random));
+        QVERIFY(test::writeFile(file.path(), before));
+        RecordIndex index;
+        const QStringList items = listOf(file, &index);
+
+        QByteArray after;
+        switch (random.bounded(4)) {
+        case 0:
+            after = test::storedFile(randomFile(random));
+            break;
+        case 1:
+            after = before + test::storedFile(randomFile(random));
+            break;
+        case 2:
+            after = test::storedFile(randomFile(random)) + before;
+            break;
+        default:
+            after = before.left(random.bounded(int(before.size()) + 1));
+            if (!after.endsWith('\n')) {
+                after += "\r\n";
+            }
+            break;
+        }
+        if (random.bounded(2)) {
+            QVERIFY(QFile::remove(file.path()));
+        }
+        QVERIFY(test::writeFile(file.path(), after));
+        // A rewrite within the clock's resolution that keeps the size is the one change the stamp
+        // cannot see (the swap below covers what then protects the look-up); give it a new time.
+        QFile touched(file.path());
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(round + 1), QFileDevice::FileModificationTime));
+        touched.close();
+        const QList<QByteArray> stored = storedLinesOf(after);
+        QStringList names{"X"};
+        for (const QString &item : items) {
+            names << item << item.left(1);
+        }
+        for (const QString &name : std::as_const(names)) {
+            const ArticleLookup slow = reference::lookUp(name, items, stored);
+            if (!sameLookup(lookUpArticle(name, items, file, &index), slow)) {
+                qWarning().noquote() << "name" << name << "before" << before.toHex() << "after" << after.toHex();
+                QFAIL("the look-up through a stale index differs from the reference");
+            }
+        }
+    }
+}
+
+void TestArticleView::indexOfRecordsSwappedInPlace()
+{
+    // Two records of the same length change places in the same file, and the file keeps its size
+    // and its time: only the record line at the offset tells the index is stale.
+    QTemporaryDir dir;
+    const TagsFile file(dir.filePath(QStringLiteral("tags.dat")));
+    const QStringList first{">>: <AB>", "статья AB", "-\\*", ">>: <CD>", "статья CD", "-\\*"};
+    const QStringList second{">>: <CD>", "статья CD", "-\\*", ">>: <AB>", "статья AB", "-\\*"};
+    QVERIFY(test::writeFile(file.path(), test::storedFile(first)));
+    RecordIndex index;
+    const QStringList items = listOf(file, &index);
+    const QDateTime time = QFileInfo(file.path()).lastModified();
+
+    QFile rewrite(file.path());
+    QVERIFY(rewrite.open(QIODevice::ReadWrite));
+    QCOMPARE(rewrite.write(test::storedFile(second)), test::storedFile(first).size());
+    QVERIFY(rewrite.setFileTime(time, QFileDevice::FileModificationTime));
+    rewrite.close();
+
+    for (const QString &name : {QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("A")}) {
+        const ArticleLookup result = lookUpArticle(name, items, file, &index);
+        QVERIFY(std::holds_alternative<ArticleFields>(result));
+        const ArticleFields &fields = std::get<ArticleFields>(result);
+        QCOMPARE(fields.element,
+                 QStringLiteral("Элемент:  <") + name.left(1) + QString(name.size() == 1 ? "B" : name.mid(1)) + u'>');
+        QVERIFY(fields.text.contains(fields.element.mid(11, 2)));
+        QVERIFY(sameLookup(result, reference::lookUp(name, items, storedLinesOf(test::storedFile(second)))));
     }
 }
 

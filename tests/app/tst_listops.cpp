@@ -1,9 +1,11 @@
 #include "app/elementlist.h"
 #include "app/keycodes.h"
+#include "data/decrypt.h"
 #include "listreference.h"
 #include "support/fixture.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quimbly;
@@ -95,6 +97,7 @@ private slots:
     void textSearch();
     void textSearchWithoutFile();
     void findArticlesEqualsEveryLine();
+    void textSearchOverLongFiles();
     void textSearchLayout_data();
     void textSearchLayout();
     void textSearchLayoutEqualsRemovals();
@@ -290,7 +293,17 @@ void TestListOps::sortEqualsExchangeSort()
 {
     QRandomGenerator random(5);
     for (int round = 0; round < 300; ++round) {
-        const QStringList items = randomItems(random, random.bounded(0, 80), true);
+        QStringList items = randomItems(random, random.bounded(0, 80), true);
+        if (round % 2 == 1) {
+            // Longer items sharing their first four units, and a NUL against a shorter item.
+            for (QString &item : items) {
+                if (!item.isEmpty()) {
+                    item = QStringLiteral("ABCD") + item + (random.bounded(4) == 0 ? QStringLiteral("\0") : QString());
+                }
+            }
+            items.append(QStringLiteral("A"));
+            items.append(QString(QStringLiteral("A\0")));
+        }
         QCOMPARE(quimbly::sortedItems(items, SortDirection::Ascending), reference::exchangeSort(items, 1));
         QCOMPARE(quimbly::sortedItems(items, SortDirection::Descending), reference::exchangeSort(items, 0));
     }
@@ -497,38 +510,134 @@ void TestListOps::textSearchWithoutFile()
     QVERIFY(names.isEmpty());
 }
 
+namespace {
+
+// Characters that make a search go wrong when bytes and characters are confused: Latin and
+// Cyrillic in both cases, ё and Ё, the undefined code 0x98 (U+0098), µ (whose case folding is the
+// Greek μ), the record markers' characters, and characters that Windows-1251 has not (Greek,
+// Turkish, the Kelvin sign that folds to k, a control character).
+const QString SearchAlphabet = QStringLiteral("aAkKiIёЁеЕяЯ\u0098µμΜ:>#-\\* ıİ\u212A\t");
+
+QString randomText(QRandomGenerator &random, int maxLength)
+{
+    QString text;
+    const int length = random.bounded(1, maxLength + 1);
+    for (int i = 0; i < length; ++i) {
+        text += SearchAlphabet[random.bounded(SearchAlphabet.size())];
+    }
+    return text;
+}
+
+// A line made of those characters that Windows-1251 has.
+QString randomLine(QRandomGenerator &random)
+{
+    QString line;
+    const int length = random.bounded(0, 12);
+    while (line.size() < length) {
+        const QChar c = SearchAlphabet[random.bounded(SearchAlphabet.size())];
+        if (toWindows1251(c.unicode()) && c.unicode() >= 32) {
+            line += c;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
 void TestListOps::findArticlesEqualsEveryLine()
 {
-    // Random files of record lines (some without a name), attributes, text and terminators, searched
-    // for short texts that hit often, in both letter-case modes.
-    static const QStringList names{"A", "B", "a", "TD", "Ё", "ё"};
-    static const QStringList words{"x", "X", "ё", "Ё", "td", ":", "-", ">"};
+    // Random files of record lines (some without a name), attributes, text and terminators, in
+    // both letter-case modes and several locales, read in blocks of random size; and files of
+    // random stored bytes, control codes and lone line ends included.
+    static const QStringList names{"A", "B", "a", "TD", "Ё", "ё", "I", "i", "µ"};
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia),
+                               QLocale(QLocale::Turkish, QLocale::Turkey)};
     QRandomGenerator random(77);
-    for (int round = 0; round < 60; ++round) {
-        QStringList lines;
-        const int count = random.bounded(1, 60);
-        for (int i = 0; i < count; ++i) {
-            switch (random.bounded(6)) {
-            case 0:
-                lines.append(QStringLiteral(">>: <") + names[random.bounded(names.size())] + QStringLiteral("> ") +
-                             words[random.bounded(words.size())]);
-                break;
-            case 1:
-                lines.append(random.bounded(2) ? QStringLiteral(">>:") : QStringLiteral(">>: <"));
-                break;
-            case 2:
-                lines.append(QStringLiteral("-\\*"));
-                break;
-            default:
-                lines.append(words[random.bounded(words.size())] + u' ' + words[random.bounded(words.size())]);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags.dat"));
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        if (round % 4 == 3) {
+            static const char pool[] = {'\r', '\n', 'O', 'F', 'K', '\0', '\x98', '\x10', 'W', '\xff', 'a', '1'};
+            const int size = random.bounded(1, 300);
+            for (int i = 0; i < size; ++i) {
+                bytes.append(pool[random.bounded(int(sizeof pool))]);
             }
+        } else {
+            QStringList lines;
+            const int count = random.bounded(1, 60);
+            for (int i = 0; i < count; ++i) {
+                switch (random.bounded(6)) {
+                case 0:
+                    lines.append(QStringLiteral(">>: <") + names[random.bounded(names.size())] +
+                                 (random.bounded(2) ? QStringLiteral("> ") : QStringLiteral(" ")) + randomLine(random));
+                    break;
+                case 1:
+                    lines.append(random.bounded(2) ? QStringLiteral(">>:") : QStringLiteral(">>: <"));
+                    break;
+                case 2:
+                    lines.append(QStringLiteral("-\\*"));
+                    break;
+                default:
+                    lines.append(randomLine(random));
+                }
+            }
+            bytes = test::storedFile(lines, random.bounded(4) == 0 ? QByteArray("\n") : QByteArray("\r\n"));
         }
-        test::WorkingDirectory here;
-        QVERIFY(here.writeTags(lines));
-        const QString text = words[random.bounded(words.size())];
+        QVERIFY(test::writeFile(path, bytes));
+        const TagsFile file(path, random.bounded(3) == 0 ? LineReader::DefaultBlockSize : random.bounded(1, 64));
+        const QString text = randomText(random, 4);
+        const QLocale &locale = locales[random.bounded(3)];
         for (const TextCase textCase : {TextCase::Sensitive, TextCase::Insensitive}) {
+            const CaseInsensitiveMatch caseless(text, locale);
             const auto contains = [&](const QString &line) {
-                return line.contains(text, textCase == TextCase::Sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+                return textCase == TextCase::Sensitive ? line.contains(text) : caseless.foundIn(line);
+            };
+            QStringList fast;
+            QStringList plain;
+            QVERIFY(!findArticles(file, text, textCase, locale, fast));
+            QVERIFY(!reference::searchEveryLine(file, contains, plain));
+            if (fast != plain) {
+                qWarning().noquote() << "text" << text << "locale" << locale.name() << "case" << int(textCase) << "file"
+                                     << bytes.toHex();
+            }
+            QCOMPARE(fast, plain);
+            // The single-line test agrees with the search in the decoded line.
+            const TextSearch search(text, textCase, locale);
+            QVERIFY(!file.scan([&](QByteArrayView stored) {
+                if (search.foundIn(stored) != contains(decryptLine(stored))) {
+                    qWarning().noquote() << "text" << text << "line" << stored.toByteArray().toHex();
+                    return ScanStep::Stop;
+                }
+                return ScanStep::Continue;
+            }));
+        }
+    }
+}
+
+void TestListOps::textSearchOverLongFiles()
+{
+    // Long runs of lines between block edges, and hits and records far apart: the same names as
+    // the line-by-line search.
+    QRandomGenerator random(4242);
+    QStringList lines;
+    for (int r = 0; r < 3000; ++r) {
+        lines.append(QStringLiteral(">>: <E%1> запись").arg(r));
+        const int body = random.bounded(0, 30);
+        for (int b = 0; b < body; ++b) {
+            lines.append(random.bounded(50) == 0 ? QStringLiteral("редкое слово Ёлка")
+                                                 : QStringLiteral("обычный текст"));
+        }
+        lines.append(QStringLiteral("-\\*"));
+    }
+    test::WorkingDirectory here;
+    QVERIFY(here.writeTags(lines));
+    for (const QString &text : {QStringLiteral("ёлка"), QStringLiteral("Ёлка"), QStringLiteral(":"),
+                                QStringLiteral("E29"), QStringLiteral("нет такого")}) {
+        for (const TextCase textCase : {TextCase::Sensitive, TextCase::Insensitive}) {
+            const CaseInsensitiveMatch caseless(text, QLocale::c());
+            const auto contains = [&](const QString &line) {
+                return textCase == TextCase::Sensitive ? line.contains(text) : caseless.foundIn(line);
             };
             QStringList fast;
             QStringList plain;

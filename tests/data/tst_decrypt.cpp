@@ -2,6 +2,8 @@
 #include "data/record.h"
 #include "packer.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace quimbly;
@@ -30,6 +32,7 @@ private slots:
     void recordPrefix();
     void windows1251_data();
     void windows1251();
+    void windows1251TableEqualsQtCodec();
     void wordAt_data();
     void wordAt();
     void recordFields();
@@ -116,6 +119,33 @@ void TestDecrypt::windows1251()
     QFETCH(QString, text);
     QCOMPARE(fromWindows1251(bytes), text);
     QCOMPARE(decryptLine(pack::scramble(bytes)), text);
+}
+
+void TestDecrypt::windows1251TableEqualsQtCodec()
+{
+    // The table is ours so that no codec need be present; where Qt has one, both agree on every
+    // byte, and the table can be turned back.
+    const auto &table = windows1251Table();
+    QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
+    QStringEncoder encoder("windows-1251", QStringEncoder::Flag::Stateless);
+    for (int code = 0; code < 256; ++code) {
+        const char byte = char(code);
+        QCOMPARE(toWindows1251(table[code]), std::optional<unsigned char>(static_cast<unsigned char>(code)));
+        if (!decoder.isValid()) {
+            continue;
+        }
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded.front().unicode(), table[code]);
+        if (code != 0x98) { // the undefined code has no way back through every codec
+            QCOMPARE(QByteArray(encoder.encode(decoded)), QByteArray(1, byte));
+        }
+    }
+    QCOMPARE(toWindows1251(u'Ω'), std::nullopt);
+    QCOMPARE(toWindows1251(u'\u212A'), std::nullopt);
+    if (!decoder.isValid()) {
+        QSKIP("Qt has no Windows-1251 codec here; only the table's own checks ran");
+    }
 }
 
 void TestDecrypt::wordAt_data()

@@ -1,4 +1,5 @@
-"""Start-up of the real program: the element list, the single-instance guard and a bad tags.dat."""
+"""Start-up of the real program: the element list, the single-instance guard and a bad tags.dat, also one
+that turns bad while the program runs."""
 
 import os
 import pwd
@@ -6,8 +7,8 @@ import shutil
 import socket
 import unittest
 
-from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted, setting,
-                     states, top_windows, wait_for, x_focus, x_regex, x_windows)
+from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted,
+                     press_keys, setting, states, text_of, top_windows, wait_for, x_focus, x_regex, x_windows)
 
 # Records deliberately out of order, with names that only ordinal order places right: a prefix
 # before its longer name (B, BR), digits and "!" before letters, Cyrillic after Latin.
@@ -147,14 +148,63 @@ class StartUpTest(DesktopTestCase):
         open(self.sandbox.tags_path, "wb").close()
         self.check_unreadable_reference("файл пуст")
 
-    def check_unreadable_reference(self, reason, binary=None, also_named=None):
+    def test_fifo_as_tags_file(self):
+        os.mkfifo(self.sandbox.tags_path)
+        self.check_unreadable_reference(FIFO_REASON)
+
+    def test_link_to_dev_zero_as_tags_file(self):
+        os.symlink("/dev/zero", self.sandbox.tags_path)
+        self.check_unreadable_reference(DEVICE_REASON, path=os.path.abspath(self.sandbox.tags_path))
+
+    def test_fifo_swapped_in_while_running(self):
+        self.check_swapped_in_while_running(os.mkfifo, FIFO_REASON)
+
+    def test_link_to_dev_zero_swapped_in_while_running(self):
+        self.check_swapped_in_while_running(lambda path: os.symlink("/dev/zero", path), DEVICE_REASON)
+
+    def check_swapped_in_while_running(self, make, reason):
+        """tags.dat is replaced by something that is not a regular file while the program runs; a
+        look-up then says so at once, and the program goes on and reads the file once it is back."""
+        self.sandbox.copy_bundled_tags()
+        program = self.start()
+        window = self.wait_for_startup(program)
+        os.remove(self.sandbox.tags_path)
+        make(self.sandbox.tags_path)
+
+        self.look_up(window, "TABLE")
+        # The box has the main window's title, so it is found by its role and closed once it is
+        # the active window.
+        box = wait_for("the error message", lambda: next(
+            (w for w in top_windows(program.app()) if w.getRoleName() == "alert"), None))
+        self.screenshot("error-message")
+        labels = find_labels(box)
+        self.assertEqual(len(labels), 1, "the box should hold one message")
+        for part in ("tags.dat", os.path.abspath(self.sandbox.tags_path), reason):
+            self.assertIn(part, labels[0].name)
+        wait_for("the message box to be active", lambda: "active" in states(box))
+        press_keys("Return")
+        wait_for("the message box to close", lambda: not any(
+            w.getRoleName() == "alert" for w in top_windows(program.app())))
+        self.assertTrue(program.running(), "the program ended")
+
+        os.remove(self.sandbox.tags_path)
+        self.sandbox.copy_bundled_tags()
+        window = self.main_window(program)
+        query = find(window, "text", "Запрос")
+        wait_for("the focus back in Text1", lambda: "focused" in states(query))
+        self.assertEqual(text_of(query), "TABLE")
+        press_keys("Return")
+        self.wait_for_article(window, "TABLE")
+        self.screenshot("article-after-the-file-came-back")
+
+    def check_unreadable_reference(self, reason, path=None, binary=None, also_named=None):
         program = self.start(binary=binary)
         box = self.message_box(program)
         self.screenshot("error-message")
         labels = find_labels(box)
         self.assertEqual(len(labels), 1, "the box should hold one message")
         message = labels[0].name
-        for part in ("tags.dat", os.path.realpath(self.sandbox.tags_path), reason, also_named or reason):
+        for part in ("tags.dat", path or os.path.realpath(self.sandbox.tags_path), reason, also_named or reason):
             self.assertIn(part, message)
         self.assertEqual([w.name for w in top_windows(program.app())], [box.name], "more than the box is shown")
 
@@ -162,6 +212,10 @@ class StartUpTest(DesktopTestCase):
         self.assertEqual(program.exit_status(), 1)
         self.assertTrue(any(line.endswith(message) for line in program.stderr().splitlines()),
                         f"the message is not on stderr:\n{program.stderr()}")
+
+
+FIFO_REASON = "это не обычный файл, а именованный канал (FIFO)"
+DEVICE_REASON = "это не обычный файл, а устройство"
 
 
 def find_labels(box):

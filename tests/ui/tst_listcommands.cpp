@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -479,11 +480,19 @@ void TestListCommands::textSearchWithoutFile()
     BoxSeen error;
     answerInputBox(question, QStringLiteral("ячейка"));
     // The error box comes once the input box has gone.
-    QTimer::singleShot(
-        0, [&error] { whenModalBox(error, [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); }); });
+    // The wait cursor of the search is gone while the box is up, and after it.
+    bool busyUnderBox = true;
+    QTimer::singleShot(0, [&error, &busyUnderBox] {
+        whenModalBox(error, [&busyUnderBox](QWidget *box) {
+            busyUnderBox = QGuiApplication::overrideCursor() != nullptr;
+            qobject_cast<QMessageBox *>(box)->accept();
+        });
+    });
     window->ms4_Click();
     QVERIFY(question.shown);
     QTRY_VERIFY(error.shown);
+    QVERIFY(!busyUnderBox);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(error.icon, QMessageBox::Critical);
     QVERIFY2(error.prompt.contains(QStringLiteral("tags.dat")), qPrintable(error.prompt));
     QVERIFY2(error.prompt.contains(QStringLiteral("список не изменён")), qPrintable(error.prompt));
