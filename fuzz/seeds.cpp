@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     // The whole file, and pieces of it: the reader's input is the file itself; the look-up's and the
     // search's begin with a line for the query and one for the options or the list.
     ok = write(out.filePath(QStringLiteral("fuzz_reader/tags.dat")), packed.stored) && ok;
-    const QList<QByteArray> small = pieces(packed.stored, 3);
+    const QList<QByteArray> small = pieces(packed.stored, 1);
     const char *queries[] = {"TABLE", "td", "<b", "A", "h", "таблица", "<", "", "Ь"};
     for (qsizetype i = 0; i < small.size(); ++i) {
         const QByteArray &piece = small[i];
