@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those that are missing.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|fuzz
 # Installing needs root, or sudo for a normal user; nothing is installed when all is there.
 set -euo pipefail
 
@@ -10,11 +10,14 @@ test_packages=(xvfb xauth xdotool xclip x11-utils x11-apps trayer openbox imagem
                desktop-file-utils appstream lintian binutils
                xfce4-panel python3-dbus weston xwayland wl-clipboard qt6-wayland
                qt6-translations-l10n qt6-gtk-platformtheme)
+# libFuzzer and its sanitizers come with clang's runtime libraries.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+    fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Квимбли and runs every test: once as a normal build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then every fuzz target for a short fixed time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -19,4 +19,5 @@ run_suite() {
 run_suite build/debug -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUIMBLY_SANITIZE=ON
+scripts/fuzz.sh || status=1
 exit $status

@@ -89,6 +89,7 @@ frmHlp::frmHlp(QWidget *parent) : QWidget(parent)
     createControls();
     createMenus();
     createTrayStandIn();
+    followClipboard();
     quimbly::centreOnScreen(*this);
 }
 

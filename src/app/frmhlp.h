@@ -2,11 +2,13 @@
 #define QUIMBLY_APP_FRMHLP_H
 
 #include "app/articleline.h"
+#include "app/clipboardwatch.h"
 #include "app/instanceguard.h"
 #include "data/recordindex.h"
 #include "data/tagsfile.h"
 
 #include <QPointer>
+#include <QProperty>
 #include <QWidget>
 
 #include <optional>
@@ -146,6 +148,8 @@ private:
 
     void createControls();
     void createMenus();
+    // Tells the clipboard watch when the clipboard may hold something it has not read.
+    void followClipboard();
 
     // Sees every key pressed in the window before the focused control does. True when the key
     // has been dealt with here.
@@ -181,8 +185,10 @@ private:
     // Set while the list keeps its selection across a rearrangement, which chooses nothing anew.
     bool m_keepingSelection = false;
 
-    // The upper-cased name of the element the clipboard watch last brought up; never cleared.
-    QString m_lastClipboardWord;
+    // The clipboard watch between ticks: the element it last brought up, and whether it must read.
+    quimbly::ClipboardWatch m_clipboardWatch;
+    // Switching the watch on makes it read the clipboard at its next tick.
+    QPropertyNotifier m_watchSwitchedOn;
     // The options window while it is open.
     QPointer<frmOpt> m_frmOpt;
 

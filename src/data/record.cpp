@@ -1,12 +1,10 @@
 #include "record.h"
 
-#include <QLocale>
-
 namespace quimbly {
 
 QString upperCasedName(QStringView name)
 {
-    return QLocale().toUpper(name.toString());
+    return name.toString().toUpper();
 }
 
 QString WordAt(QStringView text, qsizetype start)

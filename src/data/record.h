@@ -18,10 +18,11 @@ inline constexpr QStringView TerminatorLine = u"-\\*";
 // 1-based position at which the element name starts on a record line.
 inline constexpr qsizetype NamePosition = 6;
 
-// The user's side of a name comparison: upper-cased by the rules of the user's locale (QLocale's
-// default, the system locale unless set otherwise), Cyrillic included. Names from the data are
-// compared as they stand. Some locales drop a combining dot above while upper-casing ("i" with
-// U+0307 in Lithuanian), so the result can be shorter, but never less than half as long.
+// The user's side of a name comparison: upper-cased by Unicode's own rules, the same in every
+// locale, Cyrillic included. Names in the reference are upper-case Latin and Cyrillic, so a Turkish
+// or Azerbaijani user's "i" must give "I", not the dotted "İ" of those locales. Unicode's mapping
+// never makes a text shorter: ß, ŉ or ﬁ grow, everything else keeps its length. Names from the
+// data are compared as they stand.
 QString upperCasedName(QStringView name);
 
 // Cuts the name that begins at the 1-based position start: up to, not including, the first '>',

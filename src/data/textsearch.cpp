@@ -1,6 +1,7 @@
 #include "textsearch.h"
 
 #include "data/decrypt.h"
+#include "data/record.h"
 
 #include <cstring>
 #include <vector>
@@ -210,28 +211,25 @@ qsizetype nextRecordStart(const unsigned char *d, qsizetype from, qsizetype n)
     return n;
 }
 
-// Whether every character keeps its form when upper-cased in the locale; a name made only of such
-// characters is its own upper case, and the locale need not be asked.
-const std::array<bool, 256> &stableUnderUpper(const QLocale &locale)
+// Whether every character keeps its form when upper-cased; a name made only of such characters is
+// its own upper case, and need not be upper-cased.
+const std::array<bool, 256> &stableUnderUpper()
 {
-    thread_local QLocale cachedLocale = QLocale::c();
-    thread_local std::array<bool, 256> cached{};
-    thread_local bool filled = false;
-    if (!filled || cachedLocale != locale) {
-        const auto &table = windows1251Table();
+    static const std::array<bool, 256> stable = [] {
+        std::array<bool, 256> table{};
+        const auto &codes = windows1251Table();
         for (int b = 0; b < 256; ++b) {
-            const QString c(QChar(table[b]));
-            cached[b] = locale.toUpper(c) == c;
+            const QString c = QString(QChar(codes[b]));
+            table[b] = upperCasedName(c) == c;
         }
-        cachedLocale = locale;
-        filled = true;
-    }
-    return cached;
+        return table;
+    }();
+    return stable;
 }
 
 } // namespace
 
-TextSearch::TextSearch(const QString &text, TextCase textCase, const QLocale &locale) : m_locale(locale)
+TextSearch::TextSearch(const QString &text, TextCase textCase, const QLocale &locale)
 {
     const auto &table = windows1251Table();
     const bool languageCasing = locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
@@ -328,7 +326,7 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
     }
 
     const auto &table = windows1251Table();
-    const auto &stable = stableUnderUpper(m_locale);
+    const auto &stable = stableUnderUpper();
     QByteArray nameBytes;
     // The upper-case name of the record line at i: WordAt from position 6, upper-cased.
     const auto recordName = [&](const unsigned char *d, qsizetype i, qsizetype n) {
@@ -351,7 +349,7 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
         for (qsizetype p = 0; p < nameBytes.size(); ++p) {
             name[p] = QChar(table[static_cast<unsigned char>(nameBytes[p])]);
         }
-        return asItIs ? name : m_locale.toUpper(name);
+        return asItIs ? name : upperCasedName(name);
     };
 
     // The upper-case name of the record line read last; empty before the first.

@@ -40,7 +40,7 @@ public:
     // the order of their first line that does, a name that follows itself taken once. Every line
     // counts for the record line that last preceded it, the record line included; lines before
     // the first record and after a record line without a name count for none. The names are
-    // upper-cased by locale. On an error found is empty.
+    // upper-cased as upperCasedName does. On an error found is empty.
     std::optional<FileError> findArticles(const TagsFile &file, QStringList &found) const;
 
 private:
@@ -48,7 +48,6 @@ private:
     // evenFirst is true.
     bool verify(const unsigned char *at, bool evenFirst) const;
 
-    QLocale m_locale;
     // The codes the text is compared in; empty when the text cannot occur at all (a character that
     // no byte stands for, or a control character, which no unscrambled line holds).
     QList<char32_t> m_needle;

@@ -18,7 +18,7 @@ namespace quimbly::reference {
 // name afresh for every comparison and grows the text line by line.
 inline ArticleLookup lookUp(QString name, const QStringList &items, const QList<QByteArray> &stored)
 {
-    const auto upper = [&name] { return QLocale::system().toUpper(name); };
+    const auto upper = [&name] { return name.toUpper(); };
     if (name == QStringLiteral("<")) {
         return KeepFields{};
     }

@@ -68,9 +68,8 @@ inline QStringList maskByMoves(QStringList list, const std::function<bool(const 
 // The names found by the text search: every line unscrambled and tested, a result inserted when
 // the current name differs from the last one. A record line without a name gives an empty
 // current name, and an empty name is never a result.
-inline std::optional<FileError> searchEveryLine(const TagsFile &file,
-                                                const std::function<bool(const QString &)> &contains,
-                                                const QLocale &locale, QStringList &found)
+inline std::optional<FileError>
+searchEveryLine(const TagsFile &file, const std::function<bool(const QString &)> &contains, QStringList &found)
 {
     found.clear();
     QString current;
@@ -78,7 +77,7 @@ inline std::optional<FileError> searchEveryLine(const TagsFile &file,
     const auto error = file.scan([&](QByteArrayView stored) {
         const QString line = decryptLine(stored);
         if (line.startsWith(RecordMarker)) {
-            current = locale.toUpper(WordAt(line, NamePosition));
+            current = WordAt(line, NamePosition).toUpper();
         }
         if (contains(line) && current != last && !current.isEmpty()) {
             found.append(current);

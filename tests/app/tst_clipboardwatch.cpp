@@ -1,4 +1,5 @@
 #include "app/clipboardwatch.h"
+#include "clipboardreference.h"
 #include "data/record.h"
 
 #include <QLocale>
@@ -12,26 +13,6 @@ namespace {
 
 // Marks a copy that brings nothing up in the expected outcomes.
 const QString Nothing = QStringLiteral("-");
-
-// The tick as first designed: the whole text, its word upper-cased, the list walked from the top.
-// Kept as the reference that the short look at the head of the text must equal.
-std::optional<ClipboardWord> wholeTextTick(const QString &text, const QStringList &items, const QString &lastKey)
-{
-    if (text.isEmpty() || text[0] != u'<') {
-        return std::nullopt;
-    }
-    const QString word = WordAt(text, 2);
-    const QString key = upperCasedName(word);
-    if (word.isEmpty() || key == lastKey) {
-        return std::nullopt;
-    }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i] == key) {
-            return ClipboardWord{word, key};
-        }
-    }
-    return std::nullopt;
-}
 
 // Runs copies through the watch one after another, as the ticks would see them.
 QStringList watch(const QStringList &items, const QStringList &copies)
@@ -48,6 +29,62 @@ QStringList watch(const QStringList &items, const QStringList &copies)
         }
     }
     return shown;
+}
+
+// What the ticks of a run of events bring up (Nothing for none, Off while the watch is off), and
+// how often the clipboard was read. Events: "copy:TEXT" (another program copies TEXT; Qt reports
+// it), "huge:TEXT" (TEXT followed by 25 million more characters), "list:A,B" (the list now holds
+// these items), "on", "off" (the watch switched), "tick".
+struct Run
+{
+    QStringList shown;
+    int reads = 0;
+};
+
+const QString Off = QStringLiteral("off");
+
+// gated: through ClipboardWatch, which reads only when something may have changed; otherwise the
+// tick as it was, which read the clipboard every time.
+Run play(const QStringList &events, bool gated)
+{
+    Run run;
+    QString clipboard;
+    QStringList items;
+    bool on = true;
+    ClipboardWatch watch;
+    QString lastKey;
+    for (const QString &event : events) {
+        const QString argument = event.section(u':', 1);
+        if (event.startsWith(u"copy:") || event.startsWith(u"huge:")) {
+            clipboard = event.startsWith(u"huge:") ? argument + QString(25 << 20, u'x') : argument;
+            watch.clipboardMayHaveChanged();
+        } else if (event.startsWith(u"list:")) {
+            items = argument.isEmpty() ? QStringList() : argument.split(u',');
+        } else if (event == u"on") {
+            on = true;
+            watch.clipboardMayHaveChanged();
+        } else if (event == u"off") {
+            on = false;
+        } else if (!on) {
+            run.shown.append(Off);
+        } else {
+            const auto read = [&] {
+                ++run.reads;
+                return clipboard;
+            };
+            std::optional<ClipboardWord> found;
+            if (gated) {
+                found = watch.tick(items, read);
+            } else {
+                found = recogniseClipboardWord(read(), items, lastKey);
+                if (found) {
+                    lastKey = found->key;
+                }
+            }
+            run.shown.append(found ? found->word : Nothing);
+        }
+    }
+    return run;
 }
 
 QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
@@ -72,8 +109,12 @@ private slots:
     void headEqualsWholeText_data();
     void headEqualsWholeText();
     void headEqualsWholeTextAtRandom();
-    void upperCasingKeepsHalf_data();
-    void upperCasingKeepsHalf();
+    void namesUpperCasedAlike_data();
+    void namesUpperCasedAlike();
+    void upperCasingNeverShortens();
+    void readsOnlyWhatMayBeNew_data();
+    void readsOnlyWhatMayBeNew();
+    void readsOnlyWhatMayBeNewAtRandom();
 };
 
 void TestClipboardWatch::copies_data()
@@ -173,7 +214,7 @@ void TestClipboardWatch::headEqualsWholeText()
     QFETCH(QStringList, items);
     QFETCH(QString, lastKey);
 
-    const auto expected = wholeTextTick(text, items, lastKey);
+    const auto expected = reference::wholeTextTick(text, items, lastKey);
     const auto actual = recogniseClipboardWord(text, items, lastKey);
     QCOMPARE(actual.has_value(), expected.has_value());
     if (expected) {
@@ -220,7 +261,7 @@ void TestClipboardWatch::headEqualsWholeTextAtRandom()
         }
         const QString lastKey = random.bounded(3) == 0 && !items.isEmpty() ? items.first() : QString();
 
-        const auto expected = wholeTextTick(text, items, lastKey);
+        const auto expected = reference::wholeTextTick(text, items, lastKey);
         const auto actual = recogniseClipboardWord(text, items, lastKey);
         QVERIFY2(actual.has_value() == expected.has_value(), qPrintable(text));
         if (expected) {
@@ -230,33 +271,52 @@ void TestClipboardWatch::headEqualsWholeTextAtRandom()
     }
 }
 
-void TestClipboardWatch::upperCasingKeepsHalf_data()
+void TestClipboardWatch::namesUpperCasedAlike_data()
 {
     QTest::addColumn<QString>("locale");
-    // Lithuanian drops a dot above after "i" when upper-casing; Turkish maps "i" to a dotted "İ".
-    for (const char *name : {"C", "en_US", "ru_RU", "tr_TR", "az_AZ", "lt_LT"}) {
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("key");
+    // Turkish and Azerbaijani upper-case "i" to a dotted "İ", Lithuanian drops a dot above after
+    // "i", Greek drops accents: a name is upper-cased the same way in all of them.
+    const QList<std::pair<QString, QString>> names{
+        {"div", "DIV"},   {"li", "LI"},          {"Script", "SCRIPT"},   {"iframe", "IFRAME"}, {"таблица", "ТАБЛИЦА"},
+        {"ёлка", "ЁЛКА"}, {"straße", "STRASSE"}, {"i\u0307", "I\u0307"}, {"ά", "Ά"},
+    };
+    for (const char *locale : {"C", "en_US", "ru_RU", "tr_TR", "az_AZ", "lt_LT", "el_GR"}) {
+        for (const auto &[word, key] : names) {
+            QTest::addRow("%s %s", locale, qPrintable(word)) << QString::fromLatin1(locale) << word << key;
+        }
     }
 }
 
-void TestClipboardWatch::upperCasingKeepsHalf()
+void TestClipboardWatch::namesUpperCasedAlike()
 {
-    // The short look at the clipboard relies on this, for every character and every text.
     QFETCH(QString, locale);
+    QFETCH(QString, word);
+    QFETCH(QString, key);
     const QLocale previous;
     QLocale::setDefault(QLocale(locale));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
 
-    for (char32_t code = 0; code <= 0x10ffff; code += (code < 0x3000 ? 1 : 7)) {
+    QCOMPARE(upperCasedName(word), key);
+    const auto found = recogniseClipboardWord(QString(u'<' + word + u'>'), {"A", key, "TABLE"}, u"");
+    QVERIFY(found);
+    QCOMPARE(found->word, word);
+    QCOMPARE(found->key, key);
+}
+
+void TestClipboardWatch::upperCasingNeverShortens()
+{
+    // The short look at the clipboard relies on this, for every character and every text.
+    for (char32_t code = 0; code <= 0x10ffff; ++code) {
         const QString character =
             code >= 0xd800 && code <= 0xdfff ? QString(QChar(char16_t(code))) : QString::fromUcs4(&code, 1);
-        const QString upper = upperCasedName(character);
-        if (2 * upper.size() < character.size()) {
-            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to less than half").arg(quint32(code), 4, 16)));
+        if (upperCasedName(character).size() < character.size()) {
+            QFAIL(qPrintable(QStringLiteral("U+%1 upper-cases to something shorter").arg(quint32(code), 4, 16)));
         }
     }
 
-    // Texts of characters that grow, shrink, need a pair of code units or are halves of one.
+    // Texts of characters that grow, combine, need a pair of code units or are halves of one.
     const QStringList pieces{"a",
                              "ß",
                              "ﬁ",
@@ -274,15 +334,101 @@ void TestClipboardWatch::upperCasingKeepsHalf()
                              QString(QChar(0xd801)),
                              QString(QChar(0xdc28))};
     QRandomGenerator random(7);
-    bool shrank = false;
     for (int round = 0; round < 20000; ++round) {
         const QString text = randomText(random, pieces, random.bounded(0, 10));
-        const QString upper = upperCasedName(text);
-        QVERIFY2(2 * upper.size() >= text.size(), qPrintable(text));
-        shrank = shrank || upper.size() < text.size();
+        QVERIFY2(upperCasedName(text).size() >= text.size(), qPrintable(text));
     }
-    if (locale == QLatin1String("lt_LT")) {
-        QVERIFY2(shrank, "Lithuanian upper-casing is expected to drop the dot above");
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNew_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("reads");
+
+    const QString items = QStringLiteral("list:BR,TABLE,UL");
+    QTest::newRow("recognised copy stays")
+        << QStringList{items, "copy:<table>", "tick", "tick", "tick"} << QStringList{"table", Nothing, Nothing} << 1;
+    QTest::newRow("unknown copy stays") << QStringList{items, "copy:</table>", "tick", "tick", "tick"}
+                                        << QStringList{Nothing, Nothing, Nothing} << 1;
+    QTest::newRow("owner that does not answer reads as empty")
+        << QStringList{items, "copy:", "tick", "tick", "tick", "tick"}
+        << QStringList{Nothing, Nothing, Nothing, Nothing} << 1;
+    QTest::newRow("huge text") << QStringList{items, "huge:<table ", "tick", "tick", "tick"}
+                               << QStringList{"table", Nothing, Nothing} << 1;
+    QTest::newRow("every copy read once")
+        << QStringList{items, "copy:<table>", "tick", "copy:<br>", "tick", "tick", "copy:<table>", "tick", "tick"}
+        << QStringList{"table", "br", Nothing, "table", Nothing} << 3;
+    QTest::newRow("the same text copied again") << QStringList{items, "copy:<p>", "tick", "copy:<p>", "tick", "tick"}
+                                                << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("copies between ticks")
+        << QStringList{items, "copy:<br>", "copy:<ul>", "copy:<table>", "tick"} << QStringList{"table"} << 1;
+    QTest::newRow("list that comes to hold the element")
+        << QStringList{"list:BR", "copy:<table>", "tick", "tick", "list:BR,,TABLE", "tick", "tick"}
+        << QStringList{Nothing, Nothing, "table", Nothing} << 2;
+    QTest::newRow("list that loses the element and gets it back")
+        << QStringList{items, "copy:<table>", "tick", "list:BR", "tick", "list:BR,TABLE,UL", "tick"}
+        << QStringList{"table", Nothing, Nothing} << 3;
+    QTest::newRow("list changed and back between ticks")
+        << QStringList{items, "copy:<table>", "tick", "list:BR", "list:BR,TABLE,UL", "tick"}
+        << QStringList{"table", Nothing} << 1;
+    QTest::newRow("list reordered") << QStringList{items, "copy:<p>", "tick", "list:UL,TABLE,BR", "tick", "tick"}
+                                    << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("copy while off") << QStringList{items,  "copy:<table>", "tick", "off", "copy:<br>",
+                                                   "tick", "on",           "tick", "tick"}
+                                    << QStringList{"table", Off, "br", Nothing} << 2;
+    QTest::newRow("switched off and on") << QStringList{items, "copy:<p>", "tick", "off", "on", "tick", "tick"}
+                                         << QStringList{Nothing, Nothing, Nothing} << 2;
+    QTest::newRow("off from the start") << QStringList{items, "off", "copy:<table>", "tick", "on", "tick"}
+                                        << QStringList{Off, "table"} << 1;
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNew()
+{
+    // Every tick shows what the tick that read the clipboard each time showed, with only the reads
+    // that something new calls for.
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, shown);
+    QFETCH(int, reads);
+    const Run everyTime = play(events, false);
+    const Run gated = play(events, true);
+    QCOMPARE(everyTime.shown, shown);
+    QCOMPARE(gated.shown, everyTime.shown);
+    QCOMPARE(gated.reads, reads);
+}
+
+void TestClipboardWatch::readsOnlyWhatMayBeNewAtRandom()
+{
+    const QStringList copies{"copy:<table>", "copy:<TABLE x>", "copy:<br>", "copy:</br>", "copy:<",
+                             "copy:",        "copy:<ul",       "copy:<p>",  "copy:x<br>"};
+    const QStringList lists{"list:", "list:BR", "list:TABLE,BR", "list:BR,,TABLE", "list:UL,TABLE,BR,P"};
+    QRandomGenerator random(1604);
+    for (int round = 0; round < 3000; ++round) {
+        QStringList events;
+        int news = 0;
+        for (int i = random.bounded(1, 30); i > 0; --i) {
+            switch (random.bounded(8)) {
+            case 0:
+                events.append(copies[random.bounded(int(copies.size()))]);
+                ++news;
+                break;
+            case 1:
+                events.append(lists[random.bounded(int(lists.size()))]);
+                ++news;
+                break;
+            case 2:
+                events.append(random.bounded(2) ? QStringLiteral("on") : QStringLiteral("off"));
+                ++news;
+                break;
+            default:
+                events.append(QStringLiteral("tick"));
+            }
+        }
+        const Run everyTime = play(events, false);
+        const Run gated = play(events, true);
+        QVERIFY2(gated.shown == everyTime.shown, qPrintable(events.join(u" | ")));
+        // One read at the first tick, and one for each thing that may have brought something new.
+        QVERIFY2(gated.reads <= news + 1, qPrintable(events.join(u" | ")));
     }
 }
 

@@ -596,7 +596,7 @@ void TestListOps::findArticlesEqualsEveryLine()
             QStringList fast;
             QStringList plain;
             QVERIFY(!findArticles(file, text, textCase, locale, fast));
-            QVERIFY(!reference::searchEveryLine(file, contains, locale, plain));
+            QVERIFY(!reference::searchEveryLine(file, contains, plain));
             if (fast != plain) {
                 qWarning().noquote() << "text" << text << "locale" << locale.name() << "case" << int(textCase) << "file"
                                      << bytes.toHex();
@@ -642,7 +642,7 @@ void TestListOps::textSearchOverLongFiles()
             QStringList fast;
             QStringList plain;
             QVERIFY(!findArticles(TagsFile(), text, textCase, QLocale::c(), fast));
-            QVERIFY(!reference::searchEveryLine(TagsFile(), contains, QLocale::c(), plain));
+            QVERIFY(!reference::searchEveryLine(TagsFile(), contains, plain));
             QCOMPARE(fast, plain);
         }
     }

@@ -2,7 +2,10 @@
 that turns bad while the program runs."""
 
 import os
+import pwd
 import shutil
+import socket
+import unittest
 
 from desktop import (MAIN_TITLE, DesktopTestCase, bundled_names, find, find_all, list_items, ordinal_sorted,
                      press_keys, setting, states, text_of, top_windows, wait_for, x_focus, x_regex, x_windows)
@@ -102,6 +105,35 @@ class StartUpTest(DesktopTestCase):
         self.screenshot("next-start")
         self.assertTrue(list_items(find(window, "list", "Список элементов")))
         self.assertEqual([w.name for w in top_windows(second.app())], [MAIN_TITLE])
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root can make a folder that belongs to another user")
+    def test_lock_in_a_folder_of_another_user_does_not_stop_the_start(self):
+        """Without a runtime folder the lock would go to runtime-<user> in the temporary folder; another
+        user made that folder and left locks of a live process there and in the temporary folder."""
+        self.sandbox.copy_bundled_tags()
+        temp = os.path.join(self.sandbox.root, "tmp")
+        os.makedirs(temp)
+        os.chmod(temp, 0o1777)
+        foreign = os.path.join(temp, "runtime-" + pwd.getpwuid(os.geteuid()).pw_name)
+        os.makedirs(foreign)
+        # This very process, as QLockFile writes it: a lock it takes for a running instance.
+        live = f"{os.getpid()}\n{os.path.basename(os.path.realpath('/proc/self/exe'))}\n{socket.gethostname()}\n"
+        nobody = pwd.getpwnam("nobody")
+        for folder in (foreign, temp):
+            lock = os.path.join(folder, "quimbly.lock")
+            with open(lock, "w") as file:
+                file.write(live)
+            os.chown(lock, nobody.pw_uid, nobody.pw_gid)
+        os.chown(foreign, nobody.pw_uid, nobody.pw_gid)
+        del self.sandbox.env["XDG_RUNTIME_DIR"]
+        self.sandbox.env["TMPDIR"] = temp
+
+        program = self.start()
+        window = self.wait_for_startup(program)
+        self.screenshot("started")
+        self.assertTrue(list_items(find(window, "list", "Список элементов")))
+        self.assertIn("другому пользователю", program.stderr())
+        self.assertEqual(os.stat(foreign).st_uid, nobody.pw_uid, "the other user's folder was taken over")
 
     def test_missing_tags_file(self):
         # A program with no reference installed beside it, started in a folder without one: the

@@ -1,10 +1,13 @@
 """Life in the tray: the About window of start-up, the tray icon and its menu, hiding and showing,
 quitting, the clipboard watch, and life without a notification area."""
 
+import os
+import signal
 import subprocess
+import time
 
-from desktop import (ABOUT_TITLE_PREFIX, MAIN_TITLE, DesktopTestCase, click, extents, find, find_all, fresh,
-                     is_showing, press_keys, states, stop, stroke_width, text_of, top_windows, wait_for,
+from desktop import (ABOUT_TITLE_PREFIX, MAIN_TITLE, DesktopTestCase, article_line, click, extents, find, find_all,
+                     fresh, is_showing, press_keys, states, stop, stroke_width, text_of, top_windows, wait_for,
                      x_net_wm_states, x_regex, x_viewable, x_window_types, x_windows, x_wm_state)
 
 ABOUT_CAPTION = "About QUIMBLY 1.02, build 3"
@@ -163,17 +166,7 @@ class TrayTest(DesktopTestCase):
     def test_clipboard_watch_brings_the_hidden_window_back_with_the_article(self):
         program = self.start()
         window = self.wait_for_startup(program)
-
-        self.choose(self.open_tray_menu(program), "Настройки...")
-        options = self.window(program, lambda w: w.name == OPTIONS_TITLE, "the options window")
-        switch = find(options, "check box", WATCH_SWITCH)
-        self.assertNotIn("checked", states(switch), "the watch is on at start")
-        click(switch)
-        wait_for("the watch switch to be ticked", lambda: "checked" in states(switch))
-        self.screenshot("watch-switched-on")
-        click(find(options, "push button", "Ok"))
-        wait_for("the options window to close",
-                 lambda: not any(w.name == OPTIONS_TITLE for w in top_windows(program.app())))
+        self.switch_clipboard_watch_on(program)
 
         self.close_with_window_manager(self.main_x_window(program))
         self.wait_for_main_window_hidden(program)
@@ -185,6 +178,69 @@ class TrayTest(DesktopTestCase):
         self.wait_for_article(window, "TABLE")
         self.screenshot("shown-by-the-watch")
         self.assertEqual(text_of(find(window, "text", "Запрос")), "table")
+
+    def test_stopped_clipboard_owner_keeps_the_window_responsive(self):
+        program = self.start()
+        window = self.wait_for_startup(program)
+        self.switch_clipboard_watch_on(program)
+        self.copy_to_clipboard("<table>")
+        self.wait_for_article(window, "TABLE")
+        query = find(window, "text", "Запрос")
+
+        # A read waits for a stopped owner until Qt gives up, and the window answers nothing
+        # meanwhile: AT-SPI gives up on a question after a moment and reports an error.
+        def answers():
+            started = time.monotonic()
+            try:
+                text_of(query)
+            except Exception:  # noqa: BLE001 - no answer in time
+                return False
+            return time.monotonic() - started < 2
+
+        # The program that copied next stops at once, as one stopped in a debugger or hung does.
+        # Should the watch read the copy before it stops, the window shows that element: copy
+        # another then.
+        label1 = article_line(window, "Элемент")
+        for name in ("BR", "UL", "HR", "EM"):
+            owner = self.copy_to_clipboard(f"<{name.lower()}>")
+            os.kill(owner.pid, signal.SIGSTOP)
+            self.addCleanup(os.kill, owner.pid, signal.SIGCONT)
+
+            def outcome():
+                if not answers():
+                    return "waited"
+                return "read" if text_of(label1).startswith(f"Элемент: <{name}>") else None
+            if wait_for("the watch to read the copy or wait for its stopped owner", outcome) == "waited":
+                break
+        else:
+            self.fail("the watch read every copy before its owner stopped")
+        started_waiting = time.monotonic()
+        wait_for("the window to answer again", answers)
+        self.screenshot("answering-again")
+
+        # That wait comes once for the copy, never again: every later question is answered at once.
+        unanswered = []
+        watched_until = time.monotonic() + 8
+        while time.monotonic() < watched_until:
+            if not answers():
+                unanswered.append(round(time.monotonic() - started_waiting, 1))
+            time.sleep(0.1)
+        self.assertEqual(unanswered, [], "the window stopped answering again (seconds after the first wait)")
+        self.assertEqual(text_of(query), "table")
+        self.expand_list(window)
+
+    def switch_clipboard_watch_on(self, program):
+        """Ticks "Следить за буфером обмена" in the options window opened from the tray menu."""
+        self.choose(self.open_tray_menu(program), "Настройки...")
+        options = self.window(program, lambda w: w.name == OPTIONS_TITLE, "the options window")
+        switch = find(options, "check box", WATCH_SWITCH)
+        self.assertNotIn("checked", states(switch), "the watch is on at start")
+        click(switch)
+        wait_for("the watch switch to be ticked", lambda: "checked" in states(switch))
+        self.screenshot("watch-switched-on")
+        click(find(options, "push button", "Ok"))
+        wait_for("the options window to close",
+                 lambda: not any(w.name == OPTIONS_TITLE for w in top_windows(program.app())))
 
     def press_and_wait_hidden(self, program, key):
         press_keys(key)
@@ -201,6 +257,7 @@ class TrayTest(DesktopTestCase):
         wait_for("xclip to own the clipboard",
                  lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                                         text=True, timeout=5).stdout == text)
+        return xclip
 
 
 class NoTrayTest(DesktopTestCase):

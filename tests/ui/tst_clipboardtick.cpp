@@ -1,4 +1,5 @@
 #include "app/frmhlp.h"
+#include "app/inputbox.h"
 #include "support/fixture.h"
 #include "support/startup.h"
 #include "ui/taggedtimer.h"
@@ -6,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +53,9 @@ private slots:
     void ignoredClipboards_data();
     void ignoredClipboards();
     void watchIsOffAtStart();
+    void switchingOnReadsTheClipboard();
+    void waitsWhileAWindowOrMenuIsOpen_data();
+    void waitsWhileAWindowOrMenuIsOpen();
 
 private:
     std::unique_ptr<StartedWindow> m_started;
@@ -140,6 +146,79 @@ void TestClipboardTick::watchIsOffAtStart()
     // Switched on, the timer's own ticks find it.
     window.Timer1->start();
     QTRY_COMPARE_WITH_TIMEOUT(window.Text1->text(), QStringLiteral("table"), 3000);
+    QVERIFY(window.isVisible());
+}
+
+void TestClipboardTick::switchingOnReadsTheClipboard()
+{
+    frmHlp &window = m_started->window;
+    copy(QStringLiteral("<p>"));
+    window.Timer1->start();
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QString());
+
+    // A change that went unreported is not read by the ticks that follow...
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->blockSignals(true);
+    copy(QStringLiteral("<table>"));
+    clipboard->blockSignals(false);
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QString());
+
+    // ...but switching the watch off and on reads it.
+    window.Timer1->stop();
+    window.Timer1->start();
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("table"));
+    QVERIFY(window.isVisible());
+}
+
+void TestClipboardTick::waitsWhileAWindowOrMenuIsOpen_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char *what : {"input box", "message box", "list menu", "tray menu"}) {
+        QTest::newRow(what) << QString::fromLatin1(what);
+    }
+}
+
+void TestClipboardTick::waitsWhileAWindowOrMenuIsOpen()
+{
+    QFETCH(QString, what);
+    frmHlp &window = m_started->window;
+    copy(QStringLiteral("<table>"));
+
+    bool ticked = false;
+    const auto tickWhileOpen = [&] {
+        window.Timer1_Timer();
+        ticked = true;
+        QCOMPARE(window.Text1->text(), QString());
+        QVERIFY(!window.isVisible());
+    };
+    if (what.endsWith(u"menu")) {
+        QMenu *menu = what == u"list menu" ? window.mnu2 : window.mnux;
+        menu->popup(QPoint(20, 20));
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        tickWhileOpen();
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else {
+        QTimer::singleShot(0, &window, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            tickWhileOpen();
+            box->close();
+        });
+        if (what == u"input box") {
+            InputBox(&window, QStringLiteral("Маска"), QStringLiteral("Совпадают с..."));
+        } else {
+            QMessageBox::critical(nullptr, QStringLiteral("Квимбли"), QStringLiteral("Файл не найден"));
+        }
+    }
+    QVERIFY(ticked);
+
+    // Closed, the next tick reads what was copied meanwhile.
+    window.Timer1_Timer();
+    QCOMPARE(window.Text1->text(), QStringLiteral("table"));
     QVERIFY(window.isVisible());
 }
 
