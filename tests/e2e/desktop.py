@@ -991,7 +991,13 @@ class DesktopTestCase(unittest.TestCase):
     def open_tray_menu(self, program):
         """Opens the tray menu with a right click on the icon and returns it once it shows."""
         seen = len(self.popups.collect())
+        self.click_tray_icon(3)
+        menu = self.popup_menu_since(program, seen, "the tray menu")
+        wait_for("the tray menu's items", lambda: is_showing(menu) and fresh(menu).childCount > 0)
+        return menu
 
+    def popup_menu_since(self, program, seen, what):
+        """Waits for a popup menu of the program to show after the first `seen` popup events."""
         def opened():
             for event in self.popups.collect()[seen:]:
                 source = event.source
@@ -1000,10 +1006,7 @@ class DesktopTestCase(unittest.TestCase):
                     return source
             return None
 
-        self.click_tray_icon(3)
-        menu = wait_for("the tray menu", opened)
-        wait_for("the tray menu's items", lambda: is_showing(menu) and fresh(menu).childCount > 0)
-        return menu
+        return wait_for(what, opened)
 
     def choose(self, menu, item):
         """Clicks an item of an open menu and waits for the menu to close."""

@@ -50,14 +50,7 @@ class KeyboardTest(DesktopTestCase):
 
     def opened_menu(self, program, seen, items):
         """The popup menu of the program shown since `seen` events, once it shows its items."""
-        def opened():
-            for event in self.popups.collect()[seen:]:
-                source = event.source
-                if (event.detail1 == 1 and source.getRoleName() == "popup menu"
-                        and source.get_process_id() == program.pid):
-                    return source
-            return None
-        menu = wait_for("a popup menu", opened)
+        menu = self.popup_menu_since(program, seen, "a popup menu")
         wait_for(f"its items {items}", lambda: [item.name for item in find_all(menu, "menu item")] == items)
         return menu
 

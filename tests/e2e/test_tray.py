@@ -297,17 +297,8 @@ class NoTrayTest(DesktopTestCase):
 
     def open_window_menu(self, program, button):
         seen = len(self.popups.collect())
-
-        def opened():
-            for event in self.popups.collect()[seen:]:
-                source = event.source
-                if (event.detail1 == 1 and source.getRoleName() == "popup menu"
-                        and source.get_process_id() == program.pid):
-                    return source
-            return None
-
         click(button)
-        menu = wait_for("the window's menu", opened)
+        menu = self.popup_menu_since(program, seen, "the window's menu")
         wait_for("the window menu's items", lambda: is_showing(menu) and fresh(menu).childCount > 0)
         return menu
 
