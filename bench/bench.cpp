@@ -251,9 +251,11 @@ void printTable()
         case Target::None:
             break;
         }
-        std::printf("%-58s %8d %7.2f %s %7.2f %s %7.2f %s %-30s %6.2fx %-16s %s\n", qUtf8Printable(row.operation),
+        // A row without a baseline has no ratio to show.
+        const QString shownRatio = base > 0 ? QStringLiteral("%1x").arg(ratio, 0, 'f', 2) : QStringLiteral("—");
+        std::printf("%-58s %8d %7.2f %s %7.2f %s %7.2f %s %-30s %7s %-16s %s\n", qUtf8Printable(row.operation),
                     row.records, minimum(row.ours), unit, ours, unit, maximum(row.ours), unit, qUtf8Printable(baseline),
-                    ratio, qUtf8Printable(target), qUtf8Printable(met));
+                    qUtf8Printable(shownRatio), qUtf8Printable(target), qUtf8Printable(met));
     }
 }
 
