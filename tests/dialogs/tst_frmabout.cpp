@@ -53,9 +53,7 @@ const QColor Link(0, 0, 255);
 
 void TestFrmAbout::init()
 {
-    // Each test gets its own runtime folder, so the instance lock of one never meets another.
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
 }
 
 void TestFrmAbout::window()

@@ -14,6 +14,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+void usePrivateRuntimeFolder()
+{
+    static QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+}
+
 QByteArray storedFile(const QStringList &lines, const QByteArray &lineEnd)
 {
     QByteArray stored;

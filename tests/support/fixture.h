@@ -11,6 +11,11 @@ namespace quimbly::test {
 // Writes bytes to a file, replacing it; fails the calling test on error through QVERIFY in callers.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// Points XDG_RUNTIME_DIR at a temporary folder of this test program's own (one for the whole run,
+// mode 0700), so that the instance lock and socket of the windows it starts never meet those of a
+// running program or of another test program.
+void usePrivateRuntimeFolder();
+
 // The stored form of unscrambled lines, each ended by lineEnd, as tags.dat holds them.
 QByteArray storedFile(const QStringList &lines, const QByteArray &lineEnd = "\r\n");
 

@@ -56,9 +56,7 @@ void clearQuitRequest()
 
 void TestFrmHlpTray::init()
 {
-    // Each test gets its own runtime folder, so the instance lock of one never meets another.
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
 }
 
 QSystemTrayIcon *TestFrmHlpTray::shownIcon(const frmHlp &window) const

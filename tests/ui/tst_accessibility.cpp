@@ -79,8 +79,7 @@ QString shownTooltip()
 
 void TestAccessibility::init()
 {
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
     QVERIFY(m_here.writeTags(Reference));
 }
 

@@ -62,8 +62,7 @@ void TestAppearance::initTestCase()
 
 void TestAppearance::init()
 {
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
 }
 
 void TestAppearance::contrast_data()

@@ -147,9 +147,8 @@ private:
 
 void TestArticleViewUi::init()
 {
-    // Each test gets its own runtime folder and its own tags.dat in a fresh current directory.
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // A runtime folder of our own, and a tags.dat of each test's own in a fresh current directory.
+    quimbly::test::usePrivateRuntimeFolder();
     m_here.emplace();
     QVERIFY(m_here->writeTags(Reference));
 }

@@ -1,6 +1,7 @@
 #include "app/frmhlp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmopt.h"
+#include "support/fixture.h"
 #include "ui/taggedtimer.h"
 
 #include <QAbstractButton>
@@ -87,8 +88,7 @@ QStringList overflows(const QWidget *window)
 
 void TestCaptionsFit::initTestCase()
 {
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
     m_desktopFont = QApplication::font();
     // The run at a larger font resolution must really have it, or it would test nothing new.
     const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");

@@ -63,8 +63,7 @@ private:
 
 void TestClipboardTick::init()
 {
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
     m_started = std::make_unique<StartedWindow>();
     QVERIFY(m_started->start());
     QVERIFY(!m_started->window.isVisible());

@@ -35,16 +35,11 @@ private slots:
     void expandTwiceRestoresGeometry();
     void escapeHidesWhateverHasFocus_data();
     void escapeHidesWhateverHasFocus();
-
-private:
-    QByteArray m_runtimeDir;
 };
 
 void TestFrmHlp::init()
 {
-    // Each test gets its own runtime folder, so the instance lock of one never meets another.
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
 }
 
 void TestFrmHlp::controls_data()

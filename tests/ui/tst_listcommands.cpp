@@ -169,9 +169,7 @@ private:
 
 void TestListCommands::init()
 {
-    // Each test gets its own runtime folder, so the instance lock of one never meets another.
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
     QVERIFY(m_here.writeTags({">>: <A>", "##:HREF", "ссылка", "-\\*"}));
 }
 

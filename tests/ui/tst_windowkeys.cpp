@@ -1,4 +1,5 @@
 #include "app/frmhlp.h"
+#include "support/fixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -37,8 +38,7 @@ constexpr int NoKey = 0;
 
 void TestWindowKeys::init()
 {
-    static QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    quimbly::test::usePrivateRuntimeFolder();
 }
 
 void TestWindowKeys::f10QuitsWhateverHasFocus_data()
