@@ -112,7 +112,7 @@ void applyAppearance()
             highlight = darken ? highlight.darker(110) : highlight.lighter(110);
         }
         if (contrastRatio(highlight, text) < TextContrast) {
-            highlight = standingOutFrom(text) == QColor(Qt::black) ? QColor(Qt::black) : QColor(Qt::white);
+            highlight = standingOutFrom(text);
         }
         palette.setColor(group, QPalette::Highlight, highlight);
     }
