@@ -4,7 +4,6 @@
 #include "data/record.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace quimbly {
@@ -111,25 +110,12 @@ std::optional<FileError> readElementNames(const TagsFile &file, QStringList &nam
     const auto &table = windows1251Table();
     QByteArrayView run;
     while (lines.nextRun(run)) {
-        // Only record lines matter here, and they begin with an "O", which is rare in stored text:
-        // the run is searched for that byte instead of being cut into lines.
         const char *d = run.data();
         const qsizetype n = run.size();
-        qsizetype from = 0;
-        while (from < n) {
-            const void *hit = std::memchr(d + from, 'O', size_t(n - from));
-            if (!hit) {
-                break;
-            }
-            const qsizetype i = static_cast<const char *>(hit) - d;
+        qsizetype lineEnd = 0;
+        for (qsizetype i = nextStoredRecordLine(run, 0); i < n; i = nextStoredRecordLine(run, lineEnd)) {
             const char *end = findLineEnd(d + i, d + n);
-            const qsizetype lineEnd = end ? end - d : n;
-            from = lineEnd;
-            if ((i > 0 && d[i - 1] != '\n' && d[i - 1] != '\r') ||
-                !isStoredRecordLine(QByteArrayView(d + i, lineEnd - i))) {
-                from = i + 1;
-                continue;
-            }
+            lineEnd = end ? end - d : n;
             const QByteArrayView stored(d + i, lineEnd - i);
             if (index) {
                 index->add(lines.offset() + i, stored);

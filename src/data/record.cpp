@@ -1,5 +1,7 @@
 #include "record.h"
 
+#include <cstring>
+
 namespace quimbly {
 
 QString upperCasedName(QStringView name)
@@ -27,6 +29,26 @@ QString WordAt(QStringView text, qsizetype start)
 bool isStoredRecordLine(QByteArrayView stored)
 {
     return stored.startsWith(StoredRecordMarker);
+}
+
+qsizetype nextStoredRecordLine(QByteArrayView run, qsizetype from)
+{
+    // A record line begins with an "O", which is rare in stored text: the run is searched for that
+    // byte instead of being cut into lines.
+    const char *d = run.data();
+    const qsizetype n = run.size();
+    while (from < n) {
+        const void *hit = std::memchr(d + from, 'O', size_t(n - from));
+        if (!hit) {
+            return n;
+        }
+        const qsizetype i = static_cast<const char *>(hit) - d;
+        if ((i == 0 || d[i - 1] == '\n' || d[i - 1] == '\r') && isStoredRecordLine(run.sliced(i))) {
+            return i;
+        }
+        from = i + 1;
+    }
+    return n;
 }
 
 bool isAttributesLine(QStringView line)

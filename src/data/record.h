@@ -33,6 +33,10 @@ QString WordAt(QStringView text, qsizetype start);
 // A stored line opens a record when its first three bytes are exactly "OFK".
 bool isStoredRecordLine(QByteArrayView stored);
 
+// In run, whole stored lines with their line ends: the first line start at or after from where a
+// record line begins, or run.size().
+qsizetype nextStoredRecordLine(QByteArrayView run, qsizetype from);
+
 // Tests and fields on unscrambled lines.
 bool isAttributesLine(QStringView line);
 bool isTerminatorLine(QStringView line);

@@ -194,23 +194,6 @@ qsizetype nextLineStart(const unsigned char *d, qsizetype at, qsizetype n)
     return i;
 }
 
-// The first line start at or after from where a record line begins, or n.
-qsizetype nextRecordStart(const unsigned char *d, qsizetype from, qsizetype n)
-{
-    while (from < n) {
-        const void *hit = std::memchr(d + from, 'O', size_t(n - from));
-        if (!hit) {
-            return n;
-        }
-        const qsizetype i = static_cast<const unsigned char *>(hit) - d;
-        if (isLineStart(d, i) && isRecordAt(d, i, n)) {
-            return i;
-        }
-        from = i + 1;
-    }
-    return n;
-}
-
 // Whether every character keeps its form when upper-cased; a name made only of such characters is
 // its own upper case, and need not be upper-cased.
 const std::array<bool, 256> &stableUnderUpper()
@@ -396,7 +379,7 @@ std::optional<FileError> TextSearch::findArticles(const TagsFile &file, QStringL
                     found.append(current);
                 }
                 // The rest of this record can add nothing: on to the next record line.
-                qsizetype next = nextRecordStart(d, nextLineStart(d, o, n), n);
+                qsizetype next = nextStoredRecordLine(run, nextLineStart(d, o, n));
                 if (next >= n) {
                     recordCursor = n;
                     break;
